@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace kelvane {
+
+// The editor's file and font boxes and the values they keep from one use to
+// the next. Nothing is preset: no file name, filter, folder or title, flags
+// 0; the font values start at no name, size 8, every style off, colour 0.
+class CommonDialog : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CommonDialog(QObject* parent = nullptr);
+
+    QString FileName;
+    QString Filter;
+    QString InitDir;
+    QString DialogTitle;
+    qint32 Flags = 0;
+
+    QString FontName;
+    float FontSize = 8.0f;
+    bool FontBold = false;
+    bool FontItalic = false;
+    bool FontUnderline = false;
+    bool FontStrikethru = false;
+    qint32 Color = 0;
+};
+
+} // namespace kelvane

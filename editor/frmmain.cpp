@@ -1,0 +1,338 @@
+#include "frmmain.h"
+
+#include "commondialog.h"
+#include "richtextbox.h"
+#include "statusbar.h"
+
+#include "runtime/application.h"
+#include "runtime/twips.h"
+#include "runtime/windowframe.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using runtime::twips;
+using runtime::twipsRect;
+
+namespace kelvane {
+
+namespace {
+
+QAction* item(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+QAction* separator(QMenu* menu, const char* name)
+{
+    QAction* action = menu->addSeparator();
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+QMenu* submenu(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* menu = new QMenu(caption, parent);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& accessibleName, const QRect& place)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAccessibleName(accessibleName);
+    l->setAlignment(Qt::AlignCenter);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(place);
+    return l;
+}
+
+} // namespace
+
+frmmain::frmmain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmmain"));
+    setWindowTitle(QStringLiteral("Kelvane"));
+    QIcon icon(QStringLiteral(":/icons/kelvane.svg"));
+    icon.addFile(QStringLiteral(":/icons/kelvane.png"), QSize(32, 32));
+    setWindowIcon(icon);
+    // A fixed frame with a close button and nothing else.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    runtime::forbidMoveAndResize(this);
+
+    buildMenus();
+    buildControls();
+    buildToolbar();
+    connectHandlers();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    Form_Load();
+}
+
+frmmain::~frmmain() = default;
+
+void frmmain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    mnufile = submenu(bar, "mnufile", QStringLiteral("Αρχείο"));
+    mnunew = item(mnufile, "mnunew", QStringLiteral("Νέο"));
+    mnuopen = item(mnufile, "mnuopen", QStringLiteral("Άνοιξε"));
+    mnuclose = item(mnufile, "mnuclose", QStringLiteral("Κλείσε"));
+    mnuseperator1 = separator(mnufile, "mnuseperator1");
+    mnusave = item(mnufile, "mnusave", QStringLiteral("Αποθήκευσε"));
+    mnusaveas = item(mnufile, "mnusaveas", QStringLiteral("Αποθήκευσε ως.."));
+    mnuseperator2 = separator(mnufile, "mnuseperator2");
+    mnuexit = item(mnufile, "mnuexit", QStringLiteral("Έξοδος"));
+
+    mnuedit = submenu(bar, "mnuedit", QStringLiteral("Επεξεργασία"));
+    mnucut = item(mnuedit, "mnucut", QStringLiteral("Αποκοπή"));
+    mnucopy = item(mnuedit, "mnucopy", QStringLiteral("Αντιγραφή"));
+    mnupaste = item(mnuedit, "mnupaste", QStringLiteral("Επικόλληση"));
+    mnuseperator4 = separator(mnuedit, "mnuseperator4");
+    mnufind = item(mnuedit, "mnufind", QStringLiteral("Εύρεση"));
+
+    mnusettings = submenu(bar, "mnusettings", QStringLiteral("Ρυθμίσεις"));
+    mnufontname = item(mnusettings, "mnufontname", QStringLiteral("Γραμματοσειρά"));
+    mnufontsize = submenu(mnusettings, "mnufontsize", QStringLiteral("Μέγεθος"));
+    mnusettings->addMenu(mnufontsize);
+    // The design holds element 0 only; Load makes the rest.
+    addSizeItem()->setText(QStringLiteral("8"));
+    mnutype = submenu(mnusettings, "mnutype", QStringLiteral("Τύπος"));
+    mnusettings->addMenu(mnutype);
+    mnufontbold = item(mnutype, "mnufontbold", QStringLiteral("Bold"));
+    mnufontitalics = item(mnutype, "mnufontitalics", QStringLiteral("Italics"));
+    mnufontunderline = item(mnutype, "mnufontunderline", QStringLiteral("Underline"));
+    for (QAction* style : {mnufontbold, mnufontitalics, mnufontunderline})
+        style->setCheckable(true);
+
+    mnushow = submenu(bar, "mnushow", QStringLiteral("Εμφάνιση"));
+    mnutime = item(mnushow, "mnutime", QStringLiteral("Ώρα"));
+    mnudate = item(mnushow, "mnudate", QStringLiteral("Ημερομηνία"));
+    mnutime->setCheckable(true);
+    mnudate->setCheckable(true);
+
+    mnuhelp = submenu(bar, "mnuhelp", QStringLiteral("Βοήθεια"));
+    mnuinfo = item(mnuhelp, "mnuinfo", QStringLiteral("Περί"));
+
+    for (QMenu* menu : {mnufile, mnuedit, mnusettings, mnushow, mnuhelp})
+        bar->addMenu(menu);
+}
+
+QAction* frmmain::addSizeItem()
+{
+    const int index = int(mnusizes.size());
+    QAction* element = mnufontsize->addAction(QString());
+    element->setObjectName(QStringLiteral("mnusizes"));
+    element->setData(index);
+    connect(element, &QAction::triggered, this, runtime::guarded([this, index] { mnusizes_Click(index); }));
+    mnusizes.append(element);
+    return element;
+}
+
+void frmmain::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(runtime::twipsSize(11880, 8190));
+    setCentralWidget(client);
+
+    txtkeimeno = new RichTextBox(client);
+    txtkeimeno->setObjectName(QStringLiteral("txtkeimeno"));
+    txtkeimeno->setAccessibleName(QStringLiteral("Κείμενο"));
+    txtkeimeno->setGeometry(twipsRect(120, 720, 11655, 6495));
+
+    lbltime = label(client, "lbltime", QStringLiteral("Ώρα"), twipsRect(120, 7320, 1095, 375));
+    lbldate = label(client, "lbldate", QStringLiteral("Ημερομηνία"), twipsRect(1320, 7320, 1095, 375));
+
+    stb1 = new StatusBar({twips(1800), twips(1440), twips(1440), twips(1440), twips(1440), twips(1440),
+                          twips(1440), twips(1440)},
+                         client);
+    stb1->setObjectName(QStringLiteral("stb1"));
+    stb1->setAccessibleName(QStringLiteral("Γραμμή κατάστασης"));
+    stb1->setGeometry(twipsRect(0, 7815, 11880, 375));
+    stb1->setPanelText(8, QStringLiteral("CAPS"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    cdlcommon = new CommonDialog(this);
+    cdlcommon->setObjectName(QStringLiteral("cdlcommon"));
+
+    txtkeimeno->setFocus();
+}
+
+void frmmain::buildToolbar()
+{
+    tlb1 = new QToolBar(centralWidget());
+    tlb1->setObjectName(QStringLiteral("tlb1"));
+    tlb1->setGeometry(twipsRect(0, 0, 11880, 630));
+    tlb1->setMovable(false);
+    tlb1->setFloatable(false);
+    tlb1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    struct Entry {
+        const char* key;
+        const char* tooltip;
+    };
+    const Entry entries[] = {
+        {"Bold", "Έντονα"},
+        {"Italics", "Πλάγια"},
+        {"Underline", "Υπογραμμισμένα"},
+        {nullptr, nullptr},
+        {"Left", "Στοίχιση αριστερά"},
+        {"Center", "Στοίχιση στο κέντρο"},
+        {"Right", "Στοίχιση δεξιά"},
+    };
+    QList<QToolButton*> buttons;
+    for (const Entry& entry : entries) {
+        if (!entry.key) {
+            tlb1->addSeparator()->setObjectName(QStringLiteral("tlb1_separator"));
+            continue;
+        }
+        const QString key = QLatin1String(entry.key);
+        QAction* button = tlb1->addAction(key);
+        button->setObjectName(key);
+        button->setData(key);
+        button->setToolTip(QString::fromUtf8(entry.tooltip));
+        buttons.append(qobject_cast<QToolButton*>(tlb1->widgetForAction(button)));
+    }
+    // Every button as wide as the widest caption.
+    int width = 0;
+    for (QToolButton* b : std::as_const(buttons))
+        width = std::max(width, b->sizeHint().width());
+    for (QToolButton* b : std::as_const(buttons))
+        b->setFixedWidth(width);
+}
+
+void frmmain::connectHandlers()
+{
+    using runtime::guarded;
+    connect(mnuopen, &QAction::triggered, this, guarded([this] { mnuopen_Click(); }));
+    connect(mnusaveas, &QAction::triggered, this, guarded([this] { mnusaveas_Click(); }));
+
+    connect(mnucut, &QAction::triggered, this, guarded([this] { mnucut_Click(); }));
+    connect(mnucopy, &QAction::triggered, this, guarded([this] { mnucopy_Click(); }));
+    connect(mnupaste, &QAction::triggered, this, guarded([this] { mnupaste_Click(); }));
+    connect(mnufind, &QAction::triggered, this, guarded([this] { mnufind_Click(); }));
+
+    connect(mnufontname, &QAction::triggered, this, guarded([this] { mnufontname_Click(); }));
+    connect(mnufontbold, &QAction::triggered, this, guarded([this] { mnufontbold_Click(); }));
+    connect(mnufontitalics, &QAction::triggered, this, guarded([this] { mnufontitalics_Click(); }));
+    connect(mnufontunderline, &QAction::triggered, this, guarded([this] { mnufontunderline_Click(); }));
+    connect(tlb1, &QToolBar::actionTriggered, this, guarded([this](QAction* b) { tlb1_ButtonClick(b); }));
+
+    connect(mnutime, &QAction::triggered, this, guarded([this] { mnutime_Click(); }));
+    connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1_Timer(); }));
+    connect(mnudate, &QAction::triggered, this, guarded([this] { mnudate_Click(); }));
+    connect(stb1, &StatusBar::PanelClick, this, guarded([this](int panel) { stb1_PanelClick(panel); }));
+
+    connect(mnunew, &QAction::triggered, this, guarded([this] { mnunew_Click(); }));
+    connect(mnuclose, &QAction::triggered, this, guarded([this] { mnuclose_Click(); }));
+    connect(mnusave, &QAction::triggered, this, guarded([this] { mnusave_Click(); }));
+    connect(mnuexit, &QAction::triggered, this, guarded([this] { mnuexit_Click(); }));
+    connect(mnuinfo, &QAction::triggered, this, guarded([this] { mnuinfo_Click(); }));
+}
+
+void frmmain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        runtime::centreOnScreen(this);
+    }
+}
+
+QString frmmain::Key(const QAction* button)
+{
+    return button ? button->data().toString() : QString();
+}
+
+// ---- Start-up ----
+
+void frmmain::Form_Load()
+{
+    txtkeimeno->setText(QStringLiteral("Πληκτρολογήστε το κείμενό σας εδώ..."));
+    qint16 index = 0;
+    for (int size = 8; size <= 30; size += 2) {
+        if (index > 0)
+            addSizeItem();
+        mnusizes.at(index)->setText(QString::number(size));
+        ++index;
+    }
+}
+
+// ---- Files ----
+
+void frmmain::mnuopen_Click() {}
+
+void frmmain::mnusaveas_Click() {}
+
+// ---- Clipboard and find ----
+
+void frmmain::mnucut_Click() {}
+
+void frmmain::mnucopy_Click() {}
+
+void frmmain::mnupaste_Click() {}
+
+void frmmain::mnufind_Click() {}
+
+// ---- Formatting ----
+
+void frmmain::mnufontname_Click() {}
+
+void frmmain::mnusizes_Click(int index)
+{
+    Q_UNUSED(index);
+}
+
+void frmmain::mnufontbold_Click() {}
+
+void frmmain::mnufontitalics_Click() {}
+
+void frmmain::mnufontunderline_Click() {}
+
+void frmmain::tlb1_ButtonClick(QAction* Button)
+{
+    Q_UNUSED(Button);
+}
+
+// ---- Clock, date and status bar ----
+
+void frmmain::mnutime_Click() {}
+
+void frmmain::Timer1_Timer() {}
+
+void frmmain::mnudate_Click() {}
+
+void frmmain::stb1_PanelClick(int panel)
+{
+    Q_UNUSED(panel);
+}
+
+// ---- About, exit and unfinished commands ----
+
+void frmmain::mnunew_Click() {}
+
+void frmmain::mnuclose_Click() {}
+
+void frmmain::mnusave_Click() {}
+
+void frmmain::mnuexit_Click() {}
+
+void frmmain::mnuinfo_Click() {}
+
+} // namespace kelvane

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace kelvane {
+
+class CommonDialog;
+class RichTextBox;
+class StatusBar;
+
+// The editor window and all of its commands.
+class frmmain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit frmmain(QWidget* parent = nullptr);
+    ~frmmain() override;
+
+    // Controls
+    QToolBar* tlb1 = nullptr;
+    RichTextBox* txtkeimeno = nullptr;
+    QLabel* lbltime = nullptr;
+    QLabel* lbldate = nullptr;
+    StatusBar* stb1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    CommonDialog* cdlcommon = nullptr;
+
+    // Menus
+    QMenu* mnufile = nullptr;
+    QAction* mnunew = nullptr;
+    QAction* mnuopen = nullptr;
+    QAction* mnuclose = nullptr;
+    QAction* mnuseperator1 = nullptr;
+    QAction* mnusave = nullptr;
+    QAction* mnusaveas = nullptr;
+    QAction* mnuseperator2 = nullptr;
+    QAction* mnuexit = nullptr;
+    QMenu* mnuedit = nullptr;
+    QAction* mnucut = nullptr;
+    QAction* mnucopy = nullptr;
+    QAction* mnupaste = nullptr;
+    QAction* mnuseperator4 = nullptr;
+    QAction* mnufind = nullptr;
+    QMenu* mnusettings = nullptr;
+    QAction* mnufontname = nullptr;
+    QMenu* mnufontsize = nullptr;
+    QList<QAction*> mnusizes;
+    QMenu* mnutype = nullptr;
+    QAction* mnufontbold = nullptr;
+    QAction* mnufontitalics = nullptr;
+    QAction* mnufontunderline = nullptr;
+    QMenu* mnushow = nullptr;
+    QAction* mnutime = nullptr;
+    QAction* mnudate = nullptr;
+    QMenu* mnuhelp = nullptr;
+    QAction* mnuinfo = nullptr;
+
+    // A toolbar button's key, which names its command.
+    static QString Key(const QAction* button);
+
+    // Handlers
+    void Form_Load();
+
+    void mnuopen_Click();
+    void mnusaveas_Click();
+
+    void mnucut_Click();
+    void mnucopy_Click();
+    void mnupaste_Click();
+    void mnufind_Click();
+
+    void mnufontname_Click();
+    void mnusizes_Click(int index);
+    void mnufontbold_Click();
+    void mnufontitalics_Click();
+    void mnufontunderline_Click();
+    void tlb1_ButtonClick(QAction* Button);
+
+    void mnutime_Click();
+    void Timer1_Timer();
+    void mnudate_Click();
+    void stb1_PanelClick(int panel);
+
+    void mnunew_Click();
+    void mnuclose_Click();
+    void mnusave_Click();
+    void mnuexit_Click();
+    void mnuinfo_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildControls();
+    void connectHandlers();
+    QAction* addSizeItem();
+
+    bool m_placed = false;
+};
+
+} // namespace kelvane

@@ -1,0 +1,13 @@
+#include "frmmain.h"
+
+#include "runtime/application.h"
+
+int main(int argc, char** argv)
+{
+    runtime::Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvane"));
+    QApplication::setDesktopFileName(QStringLiteral("kelvane"));
+    kelvane::frmmain window;
+    window.show();
+    return app.exec();
+}

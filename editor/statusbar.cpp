@@ -1,0 +1,76 @@
+#include "statusbar.h"
+
+#include "runtime/failure.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+namespace kelvane {
+
+StatusBar::StatusBar(const QList<int>& panelWidths, QWidget* parent) : QWidget(parent)
+{
+    int left = 0;
+    for (int width : panelWidths) {
+        auto* panel = new QLabel(this);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setIndent(2);
+        panel->setTextFormat(Qt::PlainText);
+        // Clicks go to the bar, which knows the panel's number.
+        panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        panel->setGeometry(left, 0, width, height());
+        left += width;
+        m_panels.append(panel);
+    }
+}
+
+int StatusBar::panelCount() const
+{
+    return int(m_panels.size());
+}
+
+QString StatusBar::panelText(int panel) const
+{
+    return at(panel)->text();
+}
+
+void StatusBar::setPanelText(int panel, const QString& text)
+{
+    at(panel)->setText(text);
+}
+
+QLabel* StatusBar::panelWidget(int panel) const
+{
+    return at(panel);
+}
+
+QLabel* StatusBar::at(int panel) const
+{
+    if (panel < 1 || panel > m_panels.size())
+        throw runtime::Failure(QStringLiteral("Δεν υπάρχει το τμήμα %1 της γραμμής κατάστασης.").arg(panel));
+    return m_panels.at(panel - 1);
+}
+
+void StatusBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const int x = event->position().toPoint().x();
+        for (int i = 0; i < m_panels.size(); ++i) {
+            const QRect g = m_panels.at(i)->geometry();
+            if (x >= g.left() && x <= g.right()) {
+                emit PanelClick(i + 1);
+                break;
+            }
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event)
+{
+    for (QLabel* panel : std::as_const(m_panels))
+        panel->resize(panel->width(), event->size().height());
+    QWidget::resizeEvent(event);
+}
+
+} // namespace kelvane

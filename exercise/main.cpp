@@ -1,0 +1,12 @@
+#include "frmmain.h"
+
+#include "runtime/application.h"
+
+int main(int argc, char** argv)
+{
+    runtime::Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tobrin"));
+    tobrin::frmmain window;
+    window.show();
+    return app.exec();
+}

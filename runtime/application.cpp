@@ -1,0 +1,88 @@
+#include "application.h"
+
+#include "failure.h"
+#include "msgbox.h"
+
+#include <QLocale>
+#include <QTranslator>
+
+namespace runtime {
+
+namespace {
+
+int g_untrapped = 0;
+
+void tellUser(const QString& detail)
+{
+    ++g_untrapped;
+    QString text = QStringLiteral("Παρουσιάστηκε ένα απρόβλεπτο σφάλμα. "
+                                  "Η ενέργεια δεν ολοκληρώθηκε, το κείμενό σας όμως είναι ανέπαφο.");
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + detail;
+    MsgBox(text, Critical, QStringLiteral("Σφάλμα"));
+}
+
+void report(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure& f) {
+        tellUser(f.message());
+    } catch (const std::exception& e) {
+        tellUser(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        tellUser(QString());
+    }
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installTranslations();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    // Handlers run under guard(); this catches what escapes Qt's own event
+    // handlers so that nothing ends the program.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        report(std::current_exception());
+        return false;
+    }
+}
+
+bool installTranslations()
+{
+    if (QLocale().language() != QLocale::Greek)
+        return false;
+    static QTranslator* translator = nullptr;
+    if (translator)
+        return true;
+    auto* candidate = new QTranslator(qApp);
+    if (!candidate->load(QStringLiteral(":/i18n/qt_el.qm"))) {
+        delete candidate;
+        return false;
+    }
+    QCoreApplication::installTranslator(candidate);
+    translator = candidate;
+    return true;
+}
+
+void guard(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+int untrappedFailures()
+{
+    return g_untrapped;
+}
+
+} // namespace runtime

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace runtime {
+
+// The program's application object. It installs the standard dialogs' texts
+// for the user's language and is the last guard for a failure that no
+// handler traps.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Loads the Greek texts of Qt's own dialogs when the user's language is
+// Greek. Returns whether they were installed.
+bool installTranslations();
+
+// Runs a handler's body; a failure that it does not trap is told to the user
+// in one message box and the program goes on.
+void guard(const std::function<void()>& body);
+
+// How many failures reached the guard since start; tests read it.
+int untrappedFailures();
+
+// Wraps a handler so that connecting it to a signal puts it under guard().
+// Only the signal's arguments that the handler takes are passed on.
+template <class Handler>
+auto guarded(Handler handler)
+{
+    return [handler](auto&&... args) -> decltype(handler(std::forward<decltype(args)>(args)...), void()) {
+        guard([&] { handler(std::forward<decltype(args)>(args)...); });
+    };
+}
+
+} // namespace runtime

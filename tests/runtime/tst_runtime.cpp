@@ -1,0 +1,279 @@
+#include "runtime/application.h"
+#include "runtime/failure.h"
+#include "runtime/inputbox.h"
+#include "runtime/msgbox.h"
+#include "runtime/regional.h"
+#include "runtime/twips.h"
+#include "support/modal.h"
+#include "support/scripted.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTranslator>
+
+using namespace runtime;
+
+class tst_runtime : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void messageBoxStyles_data();
+    void messageBoxStyles();
+    void messageBoxShowsTextAsPlainText();
+    void messageBoxPresenterIsReplaceable();
+    void inputBoxReturnsFieldOrEmptyOnCancel();
+    void guardTellsUserAndGoesOn();
+    void guardedPassesSignalArguments();
+    void dateAndTimeFollowTheLocale();
+    void toSingleReadsRegionalNumbers_data();
+    void toSingleReadsRegionalNumbers();
+    void twipsToPixels();
+    void greekDialogTexts();
+    void applicationCatchesWhatEscapesEventHandlers();
+};
+
+// What the real box shows for each style, and what each of its buttons answers.
+void tst_runtime::messageBoxStyles_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QList<int>>("buttons");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::newRow("4 yes/no, no icon") << 4 << int(QMessageBox::NoIcon)
+                                       << QList<int>{QMessageBox::Yes, QMessageBox::No} << QList<int>{6, 7};
+    QTest::newRow("16 error, OK") << 16 << int(QMessageBox::Critical) << QList<int>{QMessageBox::Ok}
+                                  << QList<int>{1};
+    QTest::newRow("36 question, yes/no") << 36 << int(QMessageBox::Question)
+                                         << QList<int>{QMessageBox::Yes, QMessageBox::No} << QList<int>{6, 7};
+    QTest::newRow("64 information, OK") << 64 << int(QMessageBox::Information) << QList<int>{QMessageBox::Ok}
+                                        << QList<int>{1};
+}
+
+void tst_runtime::messageBoxStyles()
+{
+    QFETCH(int, style);
+    QFETCH(int, icon);
+    QFETCH(QList<int>, buttons);
+    QFETCH(QList<int>, answers);
+    for (int i = 0; i < buttons.size(); ++i) {
+        int seenIcon = -1;
+        QString seenTitle;
+        QList<int> seenButtons;
+        testsupport::whenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            seenIcon = box->icon();
+            seenTitle = box->windowTitle();
+            for (QAbstractButton* b : box->buttons())
+                seenButtons.append(box->standardButton(b));
+            box->button(QMessageBox::StandardButton(buttons.at(i)))->click();
+        });
+        const int answer = showMessageBox(QStringLiteral("Κείμενο"), style, QStringLiteral("Τίτλος"));
+        QCOMPARE(answer, answers.at(i));
+        QCOMPARE(seenIcon, icon);
+        QCOMPARE(seenTitle, QStringLiteral("Τίτλος"));
+        std::sort(seenButtons.begin(), seenButtons.end());
+        QList<int> expected = buttons;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(seenButtons, expected);
+    }
+}
+
+void tst_runtime::messageBoxShowsTextAsPlainText()
+{
+    QString shown;
+    testsupport::whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    showMessageBox(QStringLiteral("<b>a.txt</b>"), 16, QStringLiteral("t"));
+    QCOMPARE(shown, QStringLiteral("<b>a.txt</b>"));
+}
+
+void tst_runtime::messageBoxPresenterIsReplaceable()
+{
+    {
+        testsupport::ScriptedMessages script({AnswerNo});
+        QCOMPARE(MsgBox(QStringLiteral("a"), 36, QStringLiteral("b")), int(AnswerNo));
+        QCOMPARE(script.shown.size(), 1);
+        QCOMPARE(script.shown.at(0).style, 36);
+        QCOMPARE(script.shown.at(0).title, QStringLiteral("b"));
+    }
+    // The real box is back once the script is gone.
+    testsupport::whenModal([](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); });
+    QCOMPARE(MsgBox(QStringLiteral("a"), 64, QStringLiteral("b")), int(AnswerOK));
+}
+
+void tst_runtime::inputBoxReturnsFieldOrEmptyOnCancel()
+{
+    QString label;
+    testsupport::whenModal([&](QWidget* w) {
+        label = w->findChild<QLabel*>()->text();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Εύρεση"));
+        auto* field = w->findChild<QLineEdit*>();
+        QCOMPARE(field->text(), QStringLiteral("παλιό"));
+        field->setText(QStringLiteral("νέο"));
+        w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QCOMPARE(showInputBox(QStringLiteral("Εύρεση κειμένου:"), QStringLiteral("Εύρεση"), QStringLiteral("παλιό")),
+             QStringLiteral("νέο"));
+    QCOMPARE(label, QStringLiteral("Εύρεση κειμένου:"));
+
+    testsupport::whenModal(
+        [](QWidget* w) { w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click(); });
+    QCOMPARE(showInputBox(QStringLiteral("p"), QStringLiteral("t"), QStringLiteral("παλιό")), QString());
+}
+
+void tst_runtime::guardTellsUserAndGoesOn()
+{
+    testsupport::ScriptedMessages script;
+    const int before = untrappedFailures();
+    bool after = false;
+    guard([] { throw Failure(QStringLiteral("δίσκος")); });
+    guard([] { throw std::runtime_error("plain"); });
+    guard([&] { after = true; });
+    QVERIFY(after);
+    QCOMPARE(untrappedFailures(), before + 2);
+    QCOMPARE(script.shown.size(), 2);
+    QCOMPARE(script.shown.at(0).style, 16);
+    QVERIFY(script.shown.at(0).text.contains(QStringLiteral("δίσκος")));
+}
+
+void tst_runtime::guardedPassesSignalArguments()
+{
+    testsupport::ScriptedMessages script;
+    QTimer source;
+    int got = 0;
+    auto slot = guarded([&](int v) {
+        got = v;
+        throw Failure(QStringLiteral("x"));
+    });
+    slot(42);
+    QCOMPARE(got, 42);
+    QCOMPARE(script.shown.size(), 1);
+}
+
+void tst_runtime::dateAndTimeFollowTheLocale()
+{
+    const QDateTime moment(QDate(2024, 3, 5), QTime(14, 7, 9));
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    const QLocale el;
+    QCOMPARE(dateText(moment.date()), el.toString(moment.date(), QLocale::ShortFormat));
+    QVERIFY(timeText(moment.time()).contains(QStringLiteral("07:09")) || timeText(moment.time()).contains(QStringLiteral("7:09")));
+    QVERIFY(timeText(moment.time()).contains(QStringLiteral("09")));
+    QCOMPARE(dateTimeText(moment), dateText(moment.date()) + u' ' + timeText(moment.time()));
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(dateText(moment.date()), QStringLiteral("3/5/24"));
+    QVERIFY(timeText(moment.time()).startsWith(QStringLiteral("2:07:09")));
+    QVERIFY(timeText(moment.time()).endsWith(QStringLiteral("PM")));
+    // No time-zone text in any locale's long format.
+    for (auto lang : {QLocale::German, QLocale::French, QLocale::Japanese, QLocale::Greek}) {
+        QLocale::setDefault(QLocale(lang));
+        const QString t = timeText(QTime(1, 2, 3));
+        QVERIFY2(t.contains(u'3') && !t.contains(QStringLiteral("UTC")) && !t.endsWith(u' '), qPrintable(t));
+    }
+
+    const auto restore = setClock([&] { return moment; });
+    QCOMPARE(now(), moment);
+    setClock(restore);
+    QVERIFY(qAbs(now().secsTo(QDateTime::currentDateTime())) < 5);
+    QCOMPARE(integerText(2024), QStringLiteral("2024"));
+}
+
+void tst_runtime::toSingleReadsRegionalNumbers_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<float>("value");
+    QTest::newRow("integer") << "el_GR" << "12" << true << 12.0f;
+    QTest::newRow("greek comma fraction") << "el_GR" << "12,5" << true << 12.5f;
+    QTest::newRow("english point fraction") << "en_US" << "12.5" << true << 12.5f;
+    QTest::newRow("blanks around") << "en_US" << " 14 " << true << 14.0f;
+    QTest::newRow("letters") << "en_US" << "abc" << false << 0.0f;
+    QTest::newRow("empty") << "en_US" << "" << false << 0.0f;
+    QTest::newRow("past single range") << "en_US" << "1e39" << false << 0.0f;
+    QTest::newRow("negative") << "en_US" << "-3" << true << -3.0f;
+}
+
+void tst_runtime::toSingleReadsRegionalNumbers()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(float, value);
+    QLocale::setDefault(QLocale(locale));
+    const auto result = toSingle(text);
+    QCOMPARE(result.has_value(), ok);
+    if (ok)
+        QCOMPARE(*result, value);
+}
+
+void tst_runtime::twipsToPixels()
+{
+    QCOMPARE(twips(11880), 792);
+    QCOMPARE(twipsRect(120, 720, 11655, 6495), QRect(8, 48, 777, 433));
+    QCOMPARE(twipsSize(6195, 1320), QSize(413, 88));
+}
+
+void tst_runtime::greekDialogTexts()
+{
+    QLocale::setDefault(QLocale(QLocale::English));
+    QVERIFY(!installTranslations());
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    QVERIFY(installTranslations());
+    QStringList texts;
+    testsupport::whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        for (QAbstractButton* b : box->buttons())
+            texts.append(b->text().remove(u'&'));
+        box->button(QMessageBox::No)->click();
+    });
+    showMessageBox(QStringLiteral("x"), 4, QStringLiteral("y"));
+    QStringList expected{QStringLiteral("Ναι"), QStringLiteral("Όχι")};
+    texts.sort();
+    expected.sort();
+    QCOMPARE(texts, expected);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Άκυρο"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Αναζήτηση σε:"));
+}
+
+namespace {
+class Throwing : public QObject {
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw Failure(QStringLiteral("από συμβάν"));
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+void tst_runtime::applicationCatchesWhatEscapesEventHandlers()
+{
+    testsupport::ScriptedMessages script;
+    Throwing target;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&target, &event);
+    QCOMPARE(script.shown.size(), 1);
+    QVERIFY(script.shown.at(0).text.contains(QStringLiteral("από συμβάν")));
+}
+
+int main(int argc, char** argv)
+{
+    runtime::Application app(argc, argv);
+    tst_runtime suite;
+    return QTest::qExec(&suite, argc, argv);
+}
+#include "tst_runtime.moc"
