@@ -5,10 +5,14 @@
 #include "statusbar.h"
 
 #include "runtime/application.h"
+#include "runtime/inputbox.h"
+#include "runtime/msgbox.h"
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
@@ -282,13 +286,38 @@ void frmmain::mnusaveas_Click() {}
 
 // ---- Clipboard and find ----
 
-void frmmain::mnucut_Click() {}
+void frmmain::mnucut_Click()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(txtkeimeno->SelText());
+    txtkeimeno->setSelText(QString());
+}
 
-void frmmain::mnucopy_Click() {}
+void frmmain::mnucopy_Click()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(txtkeimeno->SelText());
+}
 
-void frmmain::mnupaste_Click() {}
+void frmmain::mnupaste_Click()
+{
+    txtkeimeno->setSelText(QGuiApplication::clipboard()->text());
+}
 
-void frmmain::mnufind_Click() {}
+void frmmain::mnufind_Click()
+{
+    strsearch = runtime::InputBox(QStringLiteral("Εύρεση κειμένου:"), QStringLiteral("Εύρεση"), strsearch);
+    lngstart = txtkeimeno->Find(strsearch, lngstart);
+    if (lngstart == -1) {
+        runtime::MsgBox(QStringLiteral("Το επιλεγμένο κείμενο δεν βρέθηκε!"), runtime::Information,
+                        QStringLiteral("Δεν βρέθηκε!"));
+    } else {
+        lngstart += 1;
+        txtkeimeno->setFocus();
+    }
+}
 
 // ---- Formatting ----
 

@@ -62,6 +62,10 @@ public:
     QMenu* mnuhelp = nullptr;
     QAction* mnuinfo = nullptr;
 
+    // Clipboard and find: the last search text and where the next search starts.
+    QString strsearch;
+    qint32 lngstart = 0;
+
     // A toolbar button's key, which names its command.
     static QString Key(const QAction* button);
 
