@@ -5,6 +5,7 @@
 #include "statusbar.h"
 
 #include "runtime/application.h"
+#include "runtime/regional.h"
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
 
@@ -312,15 +313,44 @@ void frmmain::tlb1_ButtonClick(QAction* Button)
 
 // ---- Clock, date and status bar ----
 
-void frmmain::mnutime_Click() {}
+// The switches are checkable actions: the check mark, their only state, has
+// already been inverted when the handler runs, which acts on the new value.
 
-void frmmain::Timer1_Timer() {}
+void frmmain::mnutime_Click()
+{
+    if (!mnutime->isChecked()) {
+        // The timer goes on and keeps the hidden label current.
+        lbltime->setVisible(false);
+        return;
+    }
+    lbltime->setVisible(true);
+    // Once on it stays on; starting it again would only shift its beat.
+    if (!Timer1->isActive())
+        Timer1->start();
+    Timer1_Timer();
+}
 
-void frmmain::mnudate_Click() {}
+void frmmain::Timer1_Timer()
+{
+    lbltime->setText(runtime::timeText(runtime::now().time()));
+}
+
+void frmmain::mnudate_Click()
+{
+    if (!mnudate->isChecked()) {
+        lbldate->setVisible(false);
+        return;
+    }
+    lbldate->setVisible(true);
+    lbldate->setText(runtime::dateText(runtime::now().date()));
+}
 
 void frmmain::stb1_PanelClick(int panel)
 {
+    // Whichever panel was clicked, the same two are written.
     Q_UNUSED(panel);
+    stb1->setPanelText(1, runtime::dateTimeText(runtime::now()));
+    stb1->setPanelText(2, QStringLiteral("Kelvane team"));
 }
 
 // ---- About, exit and unfinished commands ----
