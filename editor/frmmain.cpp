@@ -1,10 +1,13 @@
 #include "frmmain.h"
 
 #include "commondialog.h"
+#include "frminfo.h"
 #include "richtextbox.h"
 #include "statusbar.h"
 
 #include "runtime/application.h"
+#include "runtime/end.h"
+#include "runtime/msgbox.h"
 #include "runtime/regional.h"
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
@@ -355,14 +358,55 @@ void frmmain::stb1_PanelClick(int panel)
 
 // ---- About, exit and unfinished commands ----
 
-void frmmain::mnunew_Click() {}
+namespace {
 
-void frmmain::mnuclose_Click() {}
+void underConstruction()
+{
+    runtime::MsgBox(QStringLiteral("Η συγκεκριμένη λειτουργία δεν είναι διαθέσιμη ακόμα!"), runtime::Information,
+                    QStringLiteral("Υπό κατασκευή!"));
+}
 
-void frmmain::mnusave_Click() {}
+} // namespace
 
-void frmmain::mnuexit_Click() {}
+void frmmain::mnunew_Click()
+{
+    underConstruction();
+}
 
-void frmmain::mnuinfo_Click() {}
+void frmmain::mnuclose_Click()
+{
+    underConstruction();
+}
+
+void frmmain::mnusave_Click()
+{
+    underConstruction();
+}
+
+void frmmain::mnuexit_Click()
+{
+    if (runtime::MsgBox(QStringLiteral("Έξοδος από το πρόγραμμα?"), runtime::YesNo, QStringLiteral("Έξοδος?"))
+        == runtime::AnswerYes) {
+        runtime::End();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmmain::mnuinfo_Click()
+{
+    // A window that OK has closed waits for its deletion; it is not reused.
+    if (!frminfoWindow || frminfoWindow->isHidden()) {
+        frminfoWindow = new frminfo;
+        // Nobody's child, so the window goes with the editor if the program
+        // ends while it is open.
+        connect(this, &QObject::destroyed, frminfoWindow, [window = frminfoWindow.data()] { delete window; });
+    }
+    frminfoWindow->show();
+    frminfoWindow->raise();
+    frminfoWindow->activateWindow();
+}
 
 } // namespace kelvane
