@@ -1,12 +1,15 @@
 #include "frmmain.h"
 
 #include "commondialog.h"
+#include "frminfo.h"
 #include "richtextbox.h"
 #include "statusbar.h"
 
 #include "runtime/application.h"
+#include "runtime/end.h"
 #include "runtime/inputbox.h"
 #include "runtime/msgbox.h"
+#include "runtime/regional.h"
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
 
@@ -341,27 +344,97 @@ void frmmain::tlb1_ButtonClick(QAction* Button)
 
 // ---- Clock, date and status bar ----
 
-void frmmain::mnutime_Click() {}
+// The switches are checkable actions: the check mark, their only state, has
+// already been inverted when the handler runs, which acts on the new value.
 
-void frmmain::Timer1_Timer() {}
+void frmmain::mnutime_Click()
+{
+    if (!mnutime->isChecked()) {
+        // The timer goes on and keeps the hidden label current.
+        lbltime->setVisible(false);
+        return;
+    }
+    lbltime->setVisible(true);
+    // Once on it stays on; starting it again would only shift its beat.
+    if (!Timer1->isActive())
+        Timer1->start();
+    Timer1_Timer();
+}
 
-void frmmain::mnudate_Click() {}
+void frmmain::Timer1_Timer()
+{
+    lbltime->setText(runtime::timeText(runtime::now().time()));
+}
+
+void frmmain::mnudate_Click()
+{
+    if (!mnudate->isChecked()) {
+        lbldate->setVisible(false);
+        return;
+    }
+    lbldate->setVisible(true);
+    lbldate->setText(runtime::dateText(runtime::now().date()));
+}
 
 void frmmain::stb1_PanelClick(int panel)
 {
+    // Whichever panel was clicked, the same two are written.
     Q_UNUSED(panel);
+    stb1->setPanelText(1, runtime::dateTimeText(runtime::now()));
+    stb1->setPanelText(2, QStringLiteral("Kelvane team"));
 }
 
 // ---- About, exit and unfinished commands ----
 
-void frmmain::mnunew_Click() {}
+namespace {
 
-void frmmain::mnuclose_Click() {}
+void underConstruction()
+{
+    runtime::MsgBox(QStringLiteral("Η συγκεκριμένη λειτουργία δεν είναι διαθέσιμη ακόμα!"), runtime::Information,
+                    QStringLiteral("Υπό κατασκευή!"));
+}
 
-void frmmain::mnusave_Click() {}
+} // namespace
 
-void frmmain::mnuexit_Click() {}
+void frmmain::mnunew_Click()
+{
+    underConstruction();
+}
 
-void frmmain::mnuinfo_Click() {}
+void frmmain::mnuclose_Click()
+{
+    underConstruction();
+}
+
+void frmmain::mnusave_Click()
+{
+    underConstruction();
+}
+
+void frmmain::mnuexit_Click()
+{
+    if (runtime::MsgBox(QStringLiteral("Έξοδος από το πρόγραμμα?"), runtime::YesNo, QStringLiteral("Έξοδος?"))
+        == runtime::AnswerYes) {
+        runtime::End();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmmain::mnuinfo_Click()
+{
+    // A window that OK has closed waits for its deletion; it is not reused.
+    if (!frminfoWindow || frminfoWindow->isHidden()) {
+        frminfoWindow = new frminfo;
+        // Nobody's child, so the window goes with the editor if the program
+        // ends while it is open.
+        connect(this, &QObject::destroyed, frminfoWindow, [window = frminfoWindow.data()] { delete window; });
+    }
+    frminfoWindow->show();
+    frminfoWindow->raise();
+    frminfoWindow->activateWindow();
+}
 
 } // namespace kelvane

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -12,6 +13,7 @@ class QToolBar;
 namespace kelvane {
 
 class CommonDialog;
+class frminfo;
 class RichTextBox;
 class StatusBar;
 
@@ -97,6 +99,11 @@ public:
     void mnusave_Click();
     void mnuexit_Click();
     void mnuinfo_Click();
+
+    // ---- About window ----
+    // The one about window while it is open; empty before the first About
+    // and once OK has destroyed it.
+    QPointer<frminfo> frminfoWindow;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,9 @@ int main(int argc, char** argv)
     runtime::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setDesktopFileName(QStringLiteral("kelvane"));
+    // The program ends when its last window closes: the editor, or the about
+    // window if that is still open; Exit ends it at once.
+    QApplication::setQuitOnLastWindowClosed(true);
     kelvane::frmmain window;
     window.show();
     return app.exec();

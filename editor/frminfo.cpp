@@ -1,0 +1,82 @@
+#include "frminfo.h"
+
+#include "runtime/application.h"
+#include "runtime/twips.h"
+#include "runtime/windowframe.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+
+using runtime::twipsRect;
+
+namespace kelvane {
+
+namespace {
+
+QFont infoFont()
+{
+    const QString designed = QStringLiteral("MS Sans Serif");
+    QFont font = QFontDatabase::hasFamily(designed) ? QFont(designed)
+                                                    : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(13.5);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
+}
+
+const char* const kCredit = "Kelvane, written by the Kelvane team";
+
+} // namespace
+
+frminfo::frminfo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frminfo"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Off the taskbar, yet still one of the program's windows: the program
+    // goes on while it is open, even with the editor closed.
+    setAttribute(Qt::WA_QuitOnClose);
+    setFixedSize(runtime::twipsSize(6195, 1320));
+    runtime::forbidMoveAndResize(this);
+    runtime::keepOffTaskbar(this);
+
+    // First in the tab order, so it has the focus when the window opens.
+    cmdreturn = new QPushButton(QStringLiteral("OK"), this);
+    cmdreturn->setObjectName(QStringLiteral("cmdreturn"));
+    cmdreturn->setGeometry(twipsRect(5400, 840, 615, 375));
+    cmdreturn->setAutoDefault(false);
+    cmdreturn->setDefault(false);
+
+    lblinfo = new QLabel(this);
+    lblinfo->setObjectName(QStringLiteral("lblinfo"));
+    lblinfo->setGeometry(twipsRect(240, 120, 5655, 495));
+    lblinfo->setAlignment(Qt::AlignCenter);
+    lblinfo->setTextFormat(Qt::PlainText);
+    lblinfo->setFont(infoFont());
+
+    connect(cmdreturn, &QPushButton::clicked, this, runtime::guarded([this] { cmdreturn_Click(); }));
+
+    cmdreturn->setFocus();
+    Form_Load();
+}
+
+void frminfo::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    runtime::centreOnScreen(this);
+}
+
+void frminfo::Form_Load()
+{
+    lblinfo->setText(QLatin1String(kCredit));
+}
+
+void frminfo::cmdreturn_Click()
+{
+    // WA_DeleteOnClose destroys the window once the click has returned.
+    close();
+}
+
+} // namespace kelvane
