@@ -5,3 +5,27 @@ namespace kelvane {
 CommonDialog::CommonDialog(QObject* parent) : QObject(parent) {}
 
 } // namespace kelvane
+
+// ---- Font box ----
+
+#include "fontbox.h"
+
+namespace kelvane {
+
+bool CommonDialog::ShowFont()
+{
+    const FontValues start{FontName, FontSize, FontBold, FontItalic, FontUnderline, FontStrikethru, Color};
+    const std::optional<FontValues> chosen = chooseFont(start, Flags);
+    if (!chosen)
+        return false;
+    FontName = chosen->name;
+    FontSize = chosen->size;
+    FontBold = chosen->bold;
+    FontItalic = chosen->italic;
+    FontUnderline = chosen->underline;
+    FontStrikethru = chosen->strikethru;
+    Color = chosen->color;
+    return true;
+}
+
+} // namespace kelvane

@@ -27,6 +27,12 @@ public:
     bool FontUnderline = false;
     bool FontStrikethru = false;
     qint32 Color = 0;
+
+    // ---- Font box ----
+    // Shows the font box with Flags, opened at the font values above. OK
+    // stores the chosen values there and returns true; Cancel changes
+    // nothing and returns false.
+    bool ShowFont();
 };
 
 } // namespace kelvane

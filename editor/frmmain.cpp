@@ -236,9 +236,13 @@ void frmmain::connectHandlers()
     connect(mnufind, &QAction::triggered, this, guarded([this] { mnufind_Click(); }));
 
     connect(mnufontname, &QAction::triggered, this, guarded([this] { mnufontname_Click(); }));
-    connect(mnufontbold, &QAction::triggered, this, guarded([this] { mnufontbold_Click(); }));
-    connect(mnufontitalics, &QAction::triggered, this, guarded([this] { mnufontitalics_Click(); }));
-    connect(mnufontunderline, &QAction::triggered, this, guarded([this] { mnufontunderline_Click(); }));
+    // A checkable item flips its own mark before it triggers; the style
+    // commands flip it themselves, so the item's flip is taken back first.
+    connect(mnufontbold, &QAction::triggered, this, guarded([this] { mnufontbold->toggle(); mnufontbold_Click(); }));
+    connect(mnufontitalics, &QAction::triggered, this,
+            guarded([this] { mnufontitalics->toggle(); mnufontitalics_Click(); }));
+    connect(mnufontunderline, &QAction::triggered, this,
+            guarded([this] { mnufontunderline->toggle(); mnufontunderline_Click(); }));
     connect(tlb1, &QToolBar::actionTriggered, this, guarded([this](QAction* b) { tlb1_ButtonClick(b); }));
 
     connect(mnutime, &QAction::triggered, this, guarded([this] { mnutime_Click(); }));
@@ -324,22 +328,60 @@ void frmmain::mnufind_Click()
 
 // ---- Formatting ----
 
-void frmmain::mnufontname_Click() {}
+void frmmain::mnufontname_Click()
+{
+    cdlcommon->Flags = 66311;
+    // Cancel leaves the text as it is.
+    if (!cdlcommon->ShowFont())
+        return;
+    txtkeimeno->setSelFontName(cdlcommon->FontName);
+    txtkeimeno->setSelFontSize(cdlcommon->FontSize);
+    txtkeimeno->setSelBold(cdlcommon->FontBold);
+    txtkeimeno->setSelItalic(cdlcommon->FontItalic);
+    txtkeimeno->setSelUnderline(cdlcommon->FontUnderline);
+    txtkeimeno->setFontStrikethrough(cdlcommon->FontStrikethru);
+    txtkeimeno->setBackColor(cdlcommon->Color);
+}
 
 void frmmain::mnusizes_Click(int index)
 {
-    Q_UNUSED(index);
+    txtkeimeno->setSelFontSize(mnusizes.at(index)->text());
 }
 
-void frmmain::mnufontbold_Click() {}
+// The check mark is the style's only state: the text's own is never read.
+void frmmain::mnufontbold_Click()
+{
+    mnufontbold->setChecked(!mnufontbold->isChecked());
+    txtkeimeno->setSelBold(mnufontbold->isChecked());
+}
 
-void frmmain::mnufontitalics_Click() {}
+void frmmain::mnufontitalics_Click()
+{
+    mnufontitalics->setChecked(!mnufontitalics->isChecked());
+    txtkeimeno->setSelItalic(mnufontitalics->isChecked());
+}
 
-void frmmain::mnufontunderline_Click() {}
+void frmmain::mnufontunderline_Click()
+{
+    mnufontunderline->setChecked(!mnufontunderline->isChecked());
+    txtkeimeno->setSelUnderline(mnufontunderline->isChecked());
+}
 
 void frmmain::tlb1_ButtonClick(QAction* Button)
 {
-    Q_UNUSED(Button);
+    const QString key = Key(Button);
+    if (key == QLatin1String("Bold"))
+        mnufontbold_Click();
+    else if (key == QLatin1String("Italics"))
+        mnufontitalics_Click();
+    else if (key == QLatin1String("Underline"))
+        mnufontunderline_Click();
+    else if (key == QLatin1String("Left"))
+        txtkeimeno->setSelAlignment(0);
+    else if (key == QLatin1String("Center"))
+        txtkeimeno->setSelAlignment(2);
+    else if (key == QLatin1String("Right"))
+        txtkeimeno->setSelAlignment(1);
 }
 
 // ---- Clock, date and status bar ----

@@ -28,6 +28,31 @@ public:
     // a negative start searches from the top.
     int Find(const QString& text, int start);
 
+    // ---- Selection formatting ----
+    // With a selection these change the selected text, and alignment every
+    // paragraph that the selection touches; without one they set the format
+    // of what is typed next at the caret, and alignment the caret's paragraph.
+
+    // An empty name names no font and leaves the family as it is.
+    void setSelFontName(const QString& name);
+    // Sizes are points; one not above 0 or above 1638 is refused with a
+    // runtime::Failure. The text form is read as a number in the user's
+    // regional settings (or with a full stop as the decimal sign).
+    void setSelFontSize(float points);
+    void setSelFontSize(const QString& points);
+    void setSelBold(bool on);
+    void setSelItalic(bool on);
+    void setSelUnderline(bool on);
+    // 0 left, 1 right, 2 centre; any other code is refused.
+    void setSelAlignment(qint32 code);
+
+    // The whole area: the strikethrough of its own font, which all its text
+    // shares, and its background from a 0x00BBGGRR colour value.
+    void setFontStrikethrough(bool on);
+    void setBackColor(qint32 color);
+
+    static constexpr float kLargestFontSize = 1638.0f;
+
 private:
     QString selectionPlainText() const;
     void replaceSelectionPlain(const QString& text);

@@ -1,0 +1,322 @@
+#include "editor/fontbox.h"
+
+#include "support/modal.h"
+#include "support/scripted.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using kelvane::FontBox;
+using kelvane::FontValues;
+
+Q_DECLARE_METATYPE(FontValues)
+
+namespace {
+
+template <class T>
+T* part(QWidget* box, const char* name)
+{
+    auto* w = box->findChild<T*>(QLatin1String(name));
+    if (!w)
+        qFatal("no %s in the font box", name);
+    return w;
+}
+
+void press(QWidget* box, const char* button)
+{
+    QTest::mouseClick(part<QPushButton>(box, button), Qt::LeftButton);
+}
+
+bool sameValues(const FontValues& a, const FontValues& b)
+{
+    return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic
+        && a.underline == b.underline && a.strikethru == b.strikethru && a.color == b.color;
+}
+
+} // namespace
+
+class tst_fontbox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void flagsShowTheirButtons_data();
+    void flagsShowTheirButtons();
+    void opensAtTheGivenValues_data();
+    void opensAtTheGivenValues();
+    void sixteenClassicColours();
+    void fieldsAndListsFollowEachOther();
+    void typedValuesOnOk_data();
+    void typedValuesOnOk();
+    void applyAndHelpDoNothing();
+    void realBoxCancelGivesNothing();
+};
+
+void tst_fontbox::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+}
+
+void tst_fontbox::flagsShowTheirButtons_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("apply");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<bool>("effects");
+    QTest::newRow("none") << 0 << false << false << false;
+    QTest::newRow("help 0x4") << 0x4 << false << true << false;
+    QTest::newRow("effects 0x100") << 0x100 << false << false << true;
+    QTest::newRow("apply 0x200") << 0x200 << true << false << false;
+    QTest::newRow("force exist 0x10000") << 0x10000 << false << false << false;
+    QTest::newRow("the font command's 66311") << 66311 << true << true << true;
+}
+
+void tst_fontbox::flagsShowTheirButtons()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, apply);
+    QFETCH(bool, help);
+    QFETCH(bool, effects);
+    FontBox box(FontValues{}, flags);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    QCOMPARE(box.windowTitle(), QStringLiteral("Γραμματοσειρά"));
+    QCOMPARE(part<QPushButton>(&box, "ok")->text(), QStringLiteral("OK"));
+    QCOMPARE(part<QPushButton>(&box, "cancel")->text(), QStringLiteral("Άκυρο"));
+    auto* applyButton = box.findChild<QPushButton*>(QStringLiteral("apply"));
+    auto* helpButton = box.findChild<QPushButton*>(QStringLiteral("help"));
+    QCOMPARE(applyButton && applyButton->isVisible(), apply);
+    QCOMPARE(helpButton && helpButton->isVisible(), help);
+    if (applyButton)
+        QCOMPARE(applyButton->text(), QStringLiteral("Εφαρμογή"));
+    if (helpButton)
+        QCOMPARE(helpButton->text(), QStringLiteral("Βοήθεια"));
+    QCOMPARE(part<QGroupBox>(&box, "effects")->isVisible(), effects);
+    QVERIFY(part<QPushButton>(&box, "ok")->isDefault());
+
+    QStringList labels;
+    for (QLabel* l : box.findChildren<QLabel*>())
+        labels.append(l->text());
+    for (const char* text : {"Γραμματοσειρά:", "Στυλ γραμματοσειράς:", "Μέγεθος:", "Χρώμα:"})
+        QVERIFY2(labels.contains(QString::fromUtf8(text)), text);
+    QStringList styles;
+    for (int row = 0; row < part<QListWidget>(&box, "styleList")->count(); ++row)
+        styles.append(part<QListWidget>(&box, "styleList")->item(row)->text());
+    QCOMPARE(styles, (QStringList{"Κανονικά", "Πλάγια", "Έντονα", "Έντονα πλάγια"}));
+    // The installed fonts, whichever kinds the flags name.
+    QVERIFY(part<QListWidget>(&box, "familyList")->count() > 0);
+}
+
+void tst_fontbox::opensAtTheGivenValues_data()
+{
+    QTest::addColumn<FontValues>("start");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("first showing") << FontValues{} << "Κανονικά" << "8" << "Μαύρο";
+    QTest::newRow("left by a previous showing")
+        << FontValues{QStringLiteral("DejaVu Serif"), 10.5f, true, false, true, true, 0x008000} << "Έντονα"
+        << "10,5" << "Πράσινο";
+    QTest::newRow("italic, a colour of none of the sixteen")
+        << FontValues{QStringLiteral("DejaVu Sans"), 14.0f, false, true, false, false, 0x123456} << "Πλάγια" << "14"
+        << "Άλλο χρώμα";
+    QTest::newRow("bold italic, white") << FontValues{QString(), 72.0f, true, true, false, false, 0xFFFFFF}
+                                         << "Έντονα πλάγια" << "72" << "Λευκό";
+}
+
+void tst_fontbox::opensAtTheGivenValues()
+{
+    QFETCH(FontValues, start);
+    QFETCH(QString, style);
+    QFETCH(QString, size);
+    QFETCH(QString, colour);
+    FontBox box(start, 66311);
+
+    QCOMPARE(part<QLineEdit>(&box, "familyField")->text(), start.name);
+    QListWidgetItem* family = part<QListWidget>(&box, "familyList")->currentItem();
+    if (start.name.isEmpty())
+        QVERIFY(!family);
+    else if (family)
+        QCOMPARE(family->text(), start.name);
+    QCOMPARE(part<QLineEdit>(&box, "styleField")->text(), style);
+    QCOMPARE(part<QListWidget>(&box, "styleList")->currentItem()->text(), style);
+    QCOMPARE(part<QLineEdit>(&box, "sizeField")->text(), size);
+    QCOMPARE(part<QCheckBox>(&box, "strikeout")->isChecked(), start.strikethru);
+    QCOMPARE(part<QCheckBox>(&box, "underline")->isChecked(), start.underline);
+    QCOMPARE(part<QComboBox>(&box, "colour")->currentText(), colour);
+    // Nothing touched: OK gives back just what the box opened at.
+    QVERIFY(sameValues(box.values(), start));
+
+    const QFont sample = part<QLabel>(&box, "sample")->font();
+    QCOMPARE(sample.bold(), start.bold);
+    QCOMPARE(sample.italic(), start.italic);
+    QCOMPARE(sample.underline(), start.underline);
+    QCOMPARE(sample.strikeOut(), start.strikethru);
+    QCOMPARE(sample.pointSizeF(), qreal(start.size));
+}
+
+void tst_fontbox::sixteenClassicColours()
+{
+    FontBox box(FontValues{}, 0x100);
+    auto* colour = part<QComboBox>(&box, "colour");
+    const QList<QPair<QString, int>> expected = {
+        {"Μαύρο", 0x000000}, {"Καστανό", 0x000080},     {"Πράσινο", 0x008000}, {"Λαδί", 0x008080},
+        {"Σκούρο μπλε", 0x800000}, {"Μωβ", 0x800080}, {"Γαλαζοπράσινο", 0x808000}, {"Γκρι", 0x808080},
+        {"Ασημί", 0xC0C0C0}, {"Κόκκινο", 0x0000FF},     {"Λαχανί", 0x00FF00},  {"Κίτρινο", 0x00FFFF},
+        {"Μπλε", 0xFF0000},  {"Φούξια", 0xFF00FF},      {"Κυανό", 0xFFFF00},   {"Λευκό", 0xFFFFFF},
+    };
+    QCOMPARE(colour->count(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(colour->itemText(i), expected.at(i).first);
+        QCOMPARE(colour->itemData(i).toInt(), expected.at(i).second);
+    }
+    // Picking one is what OK gives, in 0x00BBGGRR.
+    colour->setCurrentIndex(9);
+    QCOMPARE(box.values().color, 0x0000FF);
+    QCOMPARE(part<QLabel>(&box, "sample")->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+void tst_fontbox::fieldsAndListsFollowEachOther()
+{
+    FontBox box(FontValues{}, 66311);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* familyList = part<QListWidget>(&box, "familyList");
+    auto* familyField = part<QLineEdit>(&box, "familyField");
+    QVERIFY(familyList->count() > 1);
+
+    // A pick in a list fills its field and the sample.
+    const QString second = familyList->item(1)->text();
+    familyList->setCurrentRow(1);
+    QCOMPARE(familyField->text(), second);
+    QCOMPARE(part<QLabel>(&box, "sample")->font().families().value(0), second);
+    part<QListWidget>(&box, "styleList")->setCurrentRow(3);
+    QCOMPARE(part<QLineEdit>(&box, "styleField")->text(), QStringLiteral("Έντονα πλάγια"));
+    part<QListWidget>(&box, "sizeList")->setCurrentRow(part<QListWidget>(&box, "sizeList")->count() - 1);
+    QCOMPARE(part<QLineEdit>(&box, "sizeField")->text(), QStringLiteral("72"));
+
+    // Typing the beginning of a name moves the list there and keeps the typing.
+    const QString first = familyList->item(0)->text();
+    familyField->clear();
+    QTest::keyClicks(familyField, first.left(2).toLower());
+    QCOMPARE(familyField->text(), first.left(2).toLower());
+    QVERIFY(familyList->currentItem()->text().startsWith(first.left(2), Qt::CaseInsensitive));
+
+    const FontValues v = box.values();
+    QVERIFY(v.bold && v.italic);
+    QCOMPARE(v.size, 72.0f);
+}
+
+void tst_fontbox::typedValuesOnOk_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: the box closes with OK
+    const int force = 66311;
+    const int loose = 66311 & ~0x10000;
+    const QString noFont = QStringLiteral("Δεν υπάρχει γραμματοσειρά με αυτό το όνομα.\n"
+                                          "Διαλέξτε μια γραμματοσειρά από τον κατάλογο γραμματοσειρών.");
+    const QString noStyle = QStringLiteral("Η γραμματοσειρά δεν υπάρχει σε αυτό το στυλ.\n"
+                                           "Διαλέξτε ένα στυλ από τον κατάλογο στυλ.");
+    const QString noSize = QStringLiteral("Δεν υπάρχει αυτό το μέγεθος.\nΔιαλέξτε ένα μέγεθος από τον κατάλογο μεγεθών.");
+    const QString badSize = QStringLiteral("Το μέγεθος πρέπει να είναι αριθμός μεγαλύτερος από 0 και έως 1638.");
+
+    QTest::newRow("forced, family not listed") << force << "familyField" << "Ανύπαρκτη Γραμματοσειρά" << noFont;
+    QTest::newRow("forced, style not listed") << force << "styleField" << "Ημίμαυρα" << noStyle;
+    QTest::newRow("forced, size not listed") << force << "sizeField" << "13" << noSize;
+    QTest::newRow("forced, listed style in other case") << force << "styleField" << "έντονα" << QString();
+    QTest::newRow("forced, listed size") << force << "sizeField" << "36" << QString();
+    QTest::newRow("loose, family not listed") << loose << "familyField" << "Ανύπαρκτη Γραμματοσειρά" << QString();
+    QTest::newRow("loose, size not listed") << loose << "sizeField" << "13,5" << QString();
+    QTest::newRow("loose, size no number") << loose << "sizeField" << "μεγάλο" << badSize;
+    QTest::newRow("loose, size empty") << loose << "sizeField" << "" << badSize;
+    QTest::newRow("loose, size 0") << loose << "sizeField" << "0" << badSize;
+    QTest::newRow("loose, size negative") << loose << "sizeField" << "-4" << badSize;
+    QTest::newRow("loose, size 1639") << loose << "sizeField" << "1639" << badSize;
+    QTest::newRow("loose, size 1638") << loose << "sizeField" << "1638" << QString();
+}
+
+void tst_fontbox::typedValuesOnOk()
+{
+    QFETCH(int, flags);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    testsupport::ScriptedMessages messages;
+    FontBox box(FontValues{}, flags);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* edit = part<QLineEdit>(&box, qPrintable(field));
+    // Typed: keyClicks cannot send Greek letters.
+    edit->clear();
+    edit->insert(typed);
+    press(&box, "ok");
+
+    if (message.isEmpty()) {
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(!box.isVisible());
+        QCOMPARE(box.result(), int(QDialog::Accepted));
+        const FontValues v = box.values();
+        if (field == QLatin1String("familyField"))
+            QCOMPARE(v.name, typed);
+        if (field == QLatin1String("sizeField"))
+            QCOMPARE(v.size, QLocale().toFloat(typed));
+        if (field == QLatin1String("styleField"))
+            QVERIFY(v.bold && !v.italic);
+    } else {
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.at(0).text, message);
+        QCOMPARE(messages.shown.at(0).title, QStringLiteral("Γραμματοσειρά"));
+        QVERIFY(box.isVisible());
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(edit->selectedText(), typed);
+    }
+}
+
+void tst_fontbox::applyAndHelpDoNothing()
+{
+    testsupport::ScriptedMessages messages;
+    const FontValues start{QString(), 12.0f, false, true, false, false, 0x0000FF};
+    FontBox box(start, 66311);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    press(&box, "apply");
+    press(&box, "help");
+    QVERIFY(box.isVisible());
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(sameValues(box.values(), start));
+
+    // The family typed in another case is taken with the list's spelling.
+    auto* familyList = part<QListWidget>(&box, "familyList");
+    const QString listed = familyList->item(familyList->count() - 1)->text();
+    part<QLineEdit>(&box, "familyField")->setText(listed.toUpper());
+    press(&box, "ok");
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(box.values().name, listed);
+}
+
+void tst_fontbox::realBoxCancelGivesNothing()
+{
+    const FontValues start{QStringLiteral("DejaVu Sans"), 12.0f, true, false, false, false, 0x0000FF};
+    bool pressed = false;
+    testsupport::whenModal([&](QWidget* box) {
+        if (!qobject_cast<FontBox*>(box))
+            return;
+        part<QCheckBox>(box, "strikeout")->setChecked(true);
+        press(box, "cancel");
+        pressed = true;
+    });
+    QVERIFY(!kelvane::showFontBox(start, 66311).has_value());
+    QVERIFY(pressed);
+}
+
+QTEST_MAIN(tst_fontbox)
+#include "tst_fontbox.moc"
