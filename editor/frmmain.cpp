@@ -236,18 +236,14 @@ void frmmain::connectHandlers()
     connect(mnufind, &QAction::triggered, this, guarded([this] { mnufind_Click(); }));
 
     connect(mnufontname, &QAction::triggered, this, guarded([this] { mnufontname_Click(); }));
-    // A checkable item flips its own mark before it triggers; the style
-    // commands flip it themselves, so the item's flip is taken back first.
-    connect(mnufontbold, &QAction::triggered, this, guarded([this] { mnufontbold->toggle(); mnufontbold_Click(); }));
-    connect(mnufontitalics, &QAction::triggered, this,
-            guarded([this] { mnufontitalics->toggle(); mnufontitalics_Click(); }));
-    connect(mnufontunderline, &QAction::triggered, this,
-            guarded([this] { mnufontunderline->toggle(); mnufontunderline_Click(); }));
+    connectSwitch(mnufontbold, &frmmain::mnufontbold_Click);
+    connectSwitch(mnufontitalics, &frmmain::mnufontitalics_Click);
+    connectSwitch(mnufontunderline, &frmmain::mnufontunderline_Click);
     connect(tlb1, &QToolBar::actionTriggered, this, guarded([this](QAction* b) { tlb1_ButtonClick(b); }));
 
-    connect(mnutime, &QAction::triggered, this, guarded([this] { mnutime_Click(); }));
+    connectSwitch(mnutime, &frmmain::mnutime_Click);
     connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1_Timer(); }));
-    connect(mnudate, &QAction::triggered, this, guarded([this] { mnudate_Click(); }));
+    connectSwitch(mnudate, &frmmain::mnudate_Click);
     connect(stb1, &StatusBar::PanelClick, this, guarded([this](int panel) { stb1_PanelClick(panel); }));
 
     connect(mnunew, &QAction::triggered, this, guarded([this] { mnunew_Click(); }));
@@ -255,6 +251,17 @@ void frmmain::connectHandlers()
     connect(mnusave, &QAction::triggered, this, guarded([this] { mnusave_Click(); }));
     connect(mnuexit, &QAction::triggered, this, guarded([this] { mnuexit_Click(); }));
     connect(mnuinfo, &QAction::triggered, this, guarded([this] { mnuinfo_Click(); }));
+}
+
+void frmmain::connectSwitch(QAction* item, void (frmmain::*command)())
+{
+    // A checkable item flips its own mark before it triggers. The mark is
+    // the switch's only state and its command inverts it, also when called
+    // as a plain method, so the item's own flip is taken back first.
+    connect(item, &QAction::triggered, this, runtime::guarded([this, item, command] {
+        item->toggle();
+        (this->*command)();
+    }));
 }
 
 void frmmain::showEvent(QShowEvent* event)
@@ -386,16 +393,15 @@ void frmmain::tlb1_ButtonClick(QAction* Button)
 
 // ---- Clock, date and status bar ----
 
-// The switches are checkable actions: the check mark, their only state, has
-// already been inverted when the handler runs, which acts on the new value.
-
 void frmmain::mnutime_Click()
 {
-    if (!mnutime->isChecked()) {
+    if (mnutime->isChecked()) {
+        mnutime->setChecked(false);
         // The timer goes on and keeps the hidden label current.
         lbltime->setVisible(false);
         return;
     }
+    mnutime->setChecked(true);
     lbltime->setVisible(true);
     // Once on it stays on; starting it again would only shift its beat.
     if (!Timer1->isActive())
@@ -410,10 +416,12 @@ void frmmain::Timer1_Timer()
 
 void frmmain::mnudate_Click()
 {
-    if (!mnudate->isChecked()) {
+    if (mnudate->isChecked()) {
+        mnudate->setChecked(false);
         lbldate->setVisible(false);
         return;
     }
+    mnudate->setChecked(true);
     lbldate->setVisible(true);
     lbldate->setText(runtime::dateText(runtime::now().date()));
 }

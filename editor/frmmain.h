@@ -113,6 +113,7 @@ private:
     void buildToolbar();
     void buildControls();
     void connectHandlers();
+    void connectSwitch(QAction* item, void (frmmain::*command)());
     QAction* addSizeItem();
 
     bool m_placed = false;

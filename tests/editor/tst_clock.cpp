@@ -19,6 +19,7 @@ private slots:
     void cleanup();
 
     void timeSwitchSequence();
+    void switchesInvertTheirMarkAlsoAsPlainCalls();
     void dateKeepsItsDayUntilSwitchedOnAgain();
     void panelClickWritesBothPanels_data();
     void panelClickWritesBothPanels();
@@ -80,6 +81,29 @@ void tst_clock::timeSwitchSequence()
     // The date switch is apart from all this.
     QVERIFY(!w.mnudate->isChecked());
     QVERIFY(w.lbldate->text().isEmpty());
+}
+
+// The mark is the switch's state whichever way the command is reached: the
+// menu and a plain call each invert it once.
+void tst_clock::switchesInvertTheirMarkAlsoAsPlainCalls()
+{
+    frmmain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.mnutime_Click();
+    QVERIFY(w.mnutime->isChecked() && w.lbltime->isVisible() && w.Timer1->isActive());
+    w.mnutime->trigger();
+    QVERIFY(!w.mnutime->isChecked() && !w.lbltime->isVisible());
+    w.mnutime_Click();
+    QVERIFY(w.mnutime->isChecked() && w.lbltime->isVisible());
+
+    w.mnudate_Click();
+    QVERIFY(w.mnudate->isChecked());
+    QCOMPARE(w.lbldate->text(), runtime::dateText(m_now.date()));
+    w.mnudate->trigger();
+    QVERIFY(!w.mnudate->isChecked() && !w.lbldate->isVisible());
+    w.mnudate_Click();
+    QVERIFY(w.mnudate->isChecked() && w.lbldate->isVisible());
 }
 
 void tst_clock::dateKeepsItsDayUntilSwitchedOnAgain()
