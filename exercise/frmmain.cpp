@@ -1,11 +1,422 @@
 #include "frmmain.h"
 
+#include "runtime/application.h"
+#include "runtime/end.h"
+#include "runtime/failure.h"
+#include "runtime/msgbox.h"
+#include "runtime/regional.h"
+#include "runtime/twips.h"
+#include "runtime/windowframe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <iterator>
+
+using runtime::twipsRect;
+
 namespace tobrin {
 
-frmmain::frmmain(QWidget* parent) : QWidget(parent)
+namespace {
+
+// The largest font size the text box takes, in points.
+constexpr float kLargestSize = 1638.0f;
+
+// An entry of a sorted list: alphabetical order, capitals or not.
+class SortedEntry : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        const QString mine = text();
+        const QString theirs = other.text();
+        const int order = mine.compare(theirs, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : mine < theirs;
+    }
+};
+
+template <class Control>
+Control* control(QWidget* container, const char* name, const QRect& place)
+{
+    auto* c = new Control(container);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(place);
+    return c;
+}
+
+QLabel* label(QWidget* container, const char* name, const QRect& place)
+{
+    auto* l = control<QLabel>(container, name, place);
+    l->setAlignment(Qt::AlignCenter);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QScrollBar* dateBar(QWidget* container, const char* name, const QRect& place, int minimum, int maximum)
+{
+    auto* bar = control<QScrollBar>(container, name, place);
+    bar->setOrientation(Qt::Horizontal);
+    bar->setRange(minimum, maximum);
+    bar->setValue(minimum);
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    // The value changes when a dragged box is let go, not while it moves.
+    bar->setTracking(false);
+    // Reachable by Tab, and its arrow keys move it.
+    bar->setFocusPolicy(Qt::StrongFocus);
+    return bar;
+}
+
+void setFontFlag(QPlainTextEdit* box, void (QFont::*flag)(bool), bool on)
+{
+    QFont font = box->font();
+    (font.*flag)(on);
+    box->setFont(font);
+}
+
+// The whole text's size from a size field's text, read with the user's
+// regional settings; the font stays as it was when that fails.
+void setFontSize(QPlainTextEdit* box, const QString& text)
+{
+    const std::optional<float> size = runtime::toSingle(text);
+    if (!size)
+        throw runtime::Failure(QStringLiteral("«%1» δεν είναι αριθμός.").arg(text));
+    if (!(*size > 0.0f) || *size > kLargestSize)
+        throw runtime::Failure(QStringLiteral("Το μέγεθος %1 δεν γίνεται δεκτό.").arg(text));
+    QFont font = box->font();
+    font.setPointSizeF(double(*size));
+    box->setFont(font);
+}
+
+QAbstractSlider::SliderAction barAction(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: return QAbstractSlider::SliderSingleStepSub;
+    case Qt::Key_Right:
+    case Qt::Key_Down: return QAbstractSlider::SliderSingleStepAdd;
+    case Qt::Key_PageUp: return QAbstractSlider::SliderPageStepSub;
+    case Qt::Key_PageDown: return QAbstractSlider::SliderPageStepAdd;
+    case Qt::Key_Home: return QAbstractSlider::SliderToMinimum;
+    case Qt::Key_End: return QAbstractSlider::SliderToMaximum;
+    default: return QAbstractSlider::SliderNoAction;
+    }
+}
+
+} // namespace
+
+frmmain::frmmain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmmain"));
     setWindowTitle(QStringLiteral("Askisi 1"));
+    setFixedSize(runtime::twipsSize(10320, 6165));
+    runtime::forbidMoveAndResize(this);
+    runtime::keepOffTaskbar(this);
+
+    buildControls();
+    applyColours();
+    connectHandlers();
+
+    Form_Load();
+    timer1->start();
+}
+
+void frmmain::buildControls()
+{
+    cmdquit = control<QPushButton>(this, "cmdquit", twipsRect(9120, 5520, 975, 495));
+    cmdquit->setText(QStringLiteral("&Quit"));
+
+    txtkeimeno = control<QPlainTextEdit>(this, "txtkeimeno", twipsRect(120, 120, 6255, 5895));
+    txtkeimeno->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtkeimeno->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtkeimeno->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtkeimeno->setTabChangesFocus(true);
+
+    lbltime = label(this, "lbltime", twipsRect(9000, 5040, 1095, 375));
+
+    frame1 = control<QGroupBox>(this, "frame1", twipsRect(6480, 120, 1455, 2535));
+    frame1->setTitle(QStringLiteral("Font Settings"));
+    chkbold = control<QCheckBox>(frame1, "chkbold", twipsRect(240, 360, 1095, 495));
+    chkbold->setText(QStringLiteral("Bold"));
+    chkunderline = control<QCheckBox>(frame1, "chkunderline", twipsRect(240, 1080, 1095, 495));
+    chkunderline->setText(QStringLiteral("Underline"));
+    chkitalics = control<QCheckBox>(frame1, "chkitalics", twipsRect(240, 1800, 1095, 495));
+    chkitalics->setText(QStringLiteral("Italics"));
+
+    // Sharing the frame makes the two option buttons one group.
+    frame2 = control<QGroupBox>(this, "frame2", twipsRect(8160, 120, 1695, 2535));
+    frame2->setTitle(QStringLiteral("Date"));
+    optshow = control<QRadioButton>(frame2, "optshow", twipsRect(240, 840, 1215, 375));
+    optshow->setText(QStringLiteral("Show Date"));
+    opthide = control<QRadioButton>(frame2, "opthide", twipsRect(240, 1440, 1215, 375));
+    opthide->setText(QStringLiteral("Hide Date"));
+
+    lbldate = label(this, "lbldate", twipsRect(9000, 4440, 1095, 375));
+
+    lstfonts = control<QListWidget>(this, "lstfonts", twipsRect(6480, 2760, 2175, 2790));
+    lstfonts->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstfonts->setSortingEnabled(true);
+
+    cmbfontsize = control<QComboBox>(this, "cmbfontsize", twipsRect(8760, 2760, 1455, 315));
+    cmbfontsize->setEditable(true);
+    cmbfontsize->setInsertPolicy(QComboBox::NoInsert);
+    // Typed text stays as typed: no completion, and neither Enter nor
+    // leaving the field picks the entry that the text happens to match.
+    cmbfontsize->setCompleter(nullptr);
+    QObject::disconnect(cmbfontsize->lineEdit(), &QLineEdit::editingFinished, cmbfontsize, nullptr);
+    cmbfontsize->setEditText(QStringLiteral("Combo1"));
+
+    hscrday = dateBar(this, "hscrday", twipsRect(8760, 3240, 1455, 255), 1, 31);
+    hscrmonth = dateBar(this, "hscrmonth", twipsRect(8760, 3600, 1455, 255), 1, 12);
+    hscryear = dateBar(this, "hscryear", twipsRect(8760, 3960, 1455, 255), 1950, 2100);
+
+    timer1 = new QTimer(this);
+    timer1->setObjectName(QStringLiteral("timer1"));
+    timer1->setInterval(1000);
+
+    QWidget* order[] = {cmdquit, txtkeimeno, chkbold, chkunderline, chkitalics, optshow, opthide,
+                        lstfonts, cmbfontsize, hscrday, hscrmonth, hscryear};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    cmdquit->setFocus();
+}
+
+// The text in the window-background colour, on black.
+void frmmain::applyColours()
+{
+    QPalette colours = txtkeimeno->palette();
+    colours.setColor(QPalette::Base, Qt::black);
+    colours.setColor(QPalette::Text, palette().color(QPalette::Window));
+    txtkeimeno->setPalette(colours);
+}
+
+void frmmain::connectHandlers()
+{
+    using runtime::guarded;
+    connect(chkbold, &QCheckBox::clicked, this, guarded([this] { chkbold_Click(); }));
+    connect(chkunderline, &QCheckBox::clicked, this, guarded([this] { chkunderline_Click(); }));
+    connect(chkitalics, &QCheckBox::clicked, this, guarded([this] { chkitalics_Click(); }));
+
+    connect(optshow, &QRadioButton::clicked, this, guarded([this] { optshow_Click(); }));
+    connect(opthide, &QRadioButton::clicked, this, guarded([this] { opthide_Click(); }));
+
+    connect(lstfonts, &QListWidget::itemSelectionChanged, this, guarded([this] { lstfonts_Click(); }));
+    connect(cmbfontsize, &QComboBox::activated, this, guarded([this] { cmbfontsize_Click(); }));
+    cmbfontsize->installEventFilter(this);
+
+    for (QScrollBar* bar : {hscrday, hscrmonth, hscryear})
+        bar->installEventFilter(this);
+    connect(hscrday, &QScrollBar::valueChanged, this, guarded([this] { hscrday_Change(); }));
+    connect(hscrmonth, &QScrollBar::valueChanged, this, guarded([this] { hscrmonth_Change(); }));
+    connect(hscryear, &QScrollBar::valueChanged, this, guarded([this] { hscryear_Change(); }));
+
+    connect(timer1, &QTimer::timeout, this, guarded([this] { timer1_Timer(); }));
+    connect(cmdquit, &QPushButton::clicked, this, guarded([this] { cmdquit_Click(); }));
+}
+
+bool frmmain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == hscrday || watched == hscrmonth || watched == hscryear)) {
+        // Left and Up step down, Right and Down step up; Qt's horizontal
+        // scroll bar takes Left and Right the other way round.
+        const QAbstractSlider::SliderAction action = barAction(static_cast<QKeyEvent*>(event)->key());
+        if (action != QAbstractSlider::SliderNoAction) {
+            static_cast<QScrollBar*>(watched)->triggerAction(action);
+            return true;
+        }
+    }
+    if (watched == cmbfontsize && event->type() == QEvent::FocusOut) {
+        // Its own list dropping down, or another window coming to the front,
+        // takes the focus without moving it to another control.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const QWidget* next = QApplication::focusWidget();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && next
+            && next->window() == this) {
+            // After the focus has settled, so a message box opens outside the focus change.
+            QMetaObject::invokeMethod(this, runtime::guarded([this] { cmbfontsize_LostFocus(); }),
+                                      Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmmain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}
+
+bool frmmain::focusNextPrevChild(bool next)
+{
+    const bool moved = QWidget::focusNextPrevChild(next);
+    // Qt stops at the group's first button; the group's stop is its selected one.
+    const QWidget* reached = QApplication::focusWidget();
+    if (reached == optshow || reached == opthide) {
+        QRadioButton* selected = optshow->isChecked() ? optshow : opthide->isChecked() ? opthide : nullptr;
+        if (selected && selected != reached)
+            selected->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return moved;
+}
+
+void frmmain::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    QPainter(this).fillRect(rect(), palette().color(QPalette::Highlight));
+}
+
+void frmmain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        runtime::centreOnScreen(this);
+        // Some window managers give no focus to a new window that skips the
+        // taskbar; Quit is to hold it from the start.
+        activateWindow();
+    }
+}
+
+int frmmain::Value(const QCheckBox* box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+QString frmmain::composedDate() const
+{
+    const qint16 day = qint16(hscrday->value());
+    const qint16 month = qint16(hscrmonth->value());
+    const qint16 year = qint16(hscryear->value());
+    return runtime::integerText(day) + u'/' + runtime::integerText(month) + u'/' + runtime::integerText(year);
+}
+
+// ---- Start-up ----
+
+void frmmain::Form_Load()
+{
+    txtkeimeno->setPlainText(QStringLiteral("Welcome! Type your text here..."));
+
+    const QStringList fonts = QFontDatabase::families();
+    const qsizetype last = fonts.size() - 1;
+    for (qsizetype index = 0; index <= last; ++index)
+        lstfonts->addItem(new SortedEntry(fonts.at(index)));
+
+    for (int size = 8; size <= 30; size += 2)
+        cmbfontsize->addItem(runtime::integerText(size));
+    cmbfontsize->setEditText(QStringLiteral("8"));
+
+    // Each assignment that changes a bar raises its Change at once.
+    hscrday->setValue(qint16(runtime::now().date().day()));
+    hscrmonth->setValue(qint16(runtime::now().date().month()));
+    // A year beyond the bar's range leaves it at its nearest end, and the
+    // label shows the date the bars then compose.
+    const int year = runtime::now().date().year();
+    hscryear->setValue(qint16(std::clamp(year, hscryear->minimum(), hscryear->maximum())));
+    if (year < hscryear->minimum() || year > hscryear->maximum())
+        lbldate->setText(composedDate());
+}
+
+// ---- Font of the whole text ----
+
+void frmmain::chkbold_Click()
+{
+    setFontFlag(txtkeimeno, &QFont::setBold, Value(chkbold) == 1);
+}
+
+void frmmain::chkunderline_Click()
+{
+    setFontFlag(txtkeimeno, &QFont::setUnderline, Value(chkunderline) == 1);
+}
+
+void frmmain::chkitalics_Click()
+{
+    setFontFlag(txtkeimeno, &QFont::setItalic, Value(chkitalics) == 1);
+}
+
+void frmmain::lstfonts_Click()
+{
+    // Ctrl+click can take the selection away; that picks no font.
+    const QList<QListWidgetItem*> selected = lstfonts->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QFont font = txtkeimeno->font();
+    font.setFamily(selected.first()->text());
+    txtkeimeno->setFont(font);
+}
+
+void frmmain::cmbfontsize_Click()
+{
+    setFontSize(txtkeimeno, cmbfontsize->currentText());
+}
+
+void frmmain::cmbfontsize_LostFocus()
+{
+    try {
+        setFontSize(txtkeimeno, cmbfontsize->currentText());
+    } catch (...) {
+        runtime::MsgBox(QStringLiteral("Please give an integer!"), runtime::Critical, QStringLiteral("Error!"));
+    }
+}
+
+// ---- Date ----
+
+void frmmain::optshow_Click()
+{
+    if (optshow->isChecked())
+        lbldate->setText(runtime::dateText(runtime::now().date()));
+}
+
+void frmmain::opthide_Click()
+{
+    if (opthide->isChecked())
+        lbldate->setText(QString());
+}
+
+void frmmain::hscrday_Change()
+{
+    lbldate->setText(composedDate());
+}
+
+void frmmain::hscrmonth_Change()
+{
+    lbldate->setText(composedDate());
+}
+
+void frmmain::hscryear_Change()
+{
+    lbldate->setText(composedDate());
+}
+
+// ---- Clock and Quit ----
+
+void frmmain::timer1_Timer()
+{
+    lbltime->setText(runtime::timeText(runtime::now().time()));
+}
+
+void frmmain::cmdquit_Click()
+{
+    runtime::End();
 }
 
 } // namespace tobrin

@@ -1,0 +1,690 @@
+#include "exercise/frmmain.h"
+#include "runtime/application.h"
+#include "runtime/end.h"
+#include "runtime/regional.h"
+#include "runtime/twips.h"
+#include "support/modal.h"
+#include "support/scripted.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using runtime::twipsRect;
+using tobrin::frmmain;
+
+namespace {
+
+const QString kPrompt = QStringLiteral("Welcome! Type your text here...");
+const QString kSizeMessage = QStringLiteral("Please give an integer!");
+
+QRect barPart(QScrollBar* bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class tst_tobrin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void controlsAtTheirPlaces();
+    void windowFrame();
+    void tabOrderStartsAtQuit();
+    void loadSetsTheBarsToToday_data();
+    void loadSetsTheBarsToToday();
+
+    void checkBoxesStyleTheWholeText();
+    void onlyACheckedBoxSetsTheFlag_data();
+    void onlyACheckedBoxSetsTheFlag();
+    void fontListSetsTheWholeFont();
+    void pickingASizeAppliesItAtOnce();
+    void typedSizeTakesEffectOnLeaving_data();
+    void typedSizeTakesEffectOnLeaving();
+    void lostFocusOnlyWhenAnotherControlTakesIt();
+    void realErrorBoxAndTheProgramGoesOn();
+
+    void scrollBarsComposeTheDate();
+    void draggedBoxChangesOnRelease();
+    void showAndHideDate();
+    void clockTicksEverySecond();
+    void quitEndsAtOnce();
+
+private:
+    std::unique_ptr<frmmain> shownWindow();
+    void replaceSizeText(frmmain& w, const QString& text);
+
+    QDateTime m_now;
+    int m_ends = 0;
+    std::unique_ptr<testsupport::ScriptedMessages> m_messages;
+};
+
+void tst_tobrin::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    m_now = QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30));
+    runtime::setClock([this] { return m_now; });
+    m_ends = 0;
+    runtime::setEnder([this] { ++m_ends; });
+    m_messages = std::make_unique<testsupport::ScriptedMessages>();
+}
+
+void tst_tobrin::cleanup()
+{
+    m_messages.reset();
+    runtime::setEnder({});
+    runtime::setClock({});
+    QLocale::setDefault(QLocale::c());
+}
+
+std::unique_ptr<frmmain> tst_tobrin::shownWindow()
+{
+    auto w = std::make_unique<frmmain>();
+    w->show();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("the window did not become active");
+    return w;
+}
+
+void tst_tobrin::replaceSizeText(frmmain& w, const QString& text)
+{
+    QTest::keyClick(w.cmbfontsize, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.cmbfontsize, Qt::Key_Backspace);
+    QTest::keyClicks(w.cmbfontsize, text);
+}
+
+void tst_tobrin::startState()
+{
+    auto w = shownWindow();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Askisi 1"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cmdquit));
+
+    QCOMPARE(w->txtkeimeno->toPlainText(), kPrompt);
+    // No control sets a font, and the size 8 in the field is not applied.
+    QCOMPARE(w->txtkeimeno->font(), QApplication::font(w->txtkeimeno));
+    QVERIFY(w->txtkeimeno->lineWrapMode() == QPlainTextEdit::NoWrap);
+    QCOMPARE(w->txtkeimeno->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(w->txtkeimeno->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(w->txtkeimeno->palette().color(QPalette::Base), QColor(Qt::black));
+    QCOMPARE(w->txtkeimeno->palette().color(QPalette::Text), w->palette().color(QPalette::Window));
+
+    // The screen's fonts in alphabetical order, none selected.
+    QStringList expected = QFontDatabase::families();
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    QStringList listed;
+    for (int row = 0; row < w->lstfonts->count(); ++row)
+        listed.append(w->lstfonts->item(row)->text());
+    QCOMPARE(listed, expected);
+    QVERIFY(w->lstfonts->selectedItems().isEmpty());
+    QCOMPARE(w->lstfonts->selectionMode(), QAbstractItemView::SingleSelection);
+
+    QStringList sizes;
+    for (int i = 0; i < w->cmbfontsize->count(); ++i)
+        sizes.append(w->cmbfontsize->itemText(i));
+    QCOMPARE(sizes, (QStringList{"8", "10", "12", "14", "16", "18", "20", "22", "24", "26", "28", "30"}));
+    QCOMPARE(w->cmbfontsize->currentText(), QStringLiteral("8"));
+    QVERIFY(w->cmbfontsize->isEditable());
+    QCOMPARE(w->cmbfontsize->insertPolicy(), QComboBox::NoInsert);
+
+    for (QCheckBox* box : {w->chkbold, w->chkunderline, w->chkitalics})
+        QCOMPARE(frmmain::Value(box), 0);
+    QVERIFY(!w->optshow->isChecked() && !w->opthide->isChecked());
+
+    QCOMPARE(w->lbldate->text(), QStringLiteral("5/3/2024"));
+    QVERIFY(w->lbltime->text().isEmpty());
+    QVERIFY(w->timer1->isActive());
+    QCOMPARE(w->timer1->interval(), 1000);
+    QCOMPARE(w->cmdquit->text(), QStringLiteral("&Quit"));
+
+    struct Bar {
+        QScrollBar* bar;
+        int minimum, maximum, value;
+    };
+    for (const Bar& b : {Bar{w->hscrday, 1, 31, 5}, Bar{w->hscrmonth, 1, 12, 3}, Bar{w->hscryear, 1950, 2100, 2024}}) {
+        QCOMPARE(b.bar->minimum(), b.minimum);
+        QCOMPARE(b.bar->maximum(), b.maximum);
+        QCOMPARE(b.bar->value(), b.value);
+        QCOMPARE(b.bar->singleStep(), 1);
+        QCOMPARE(b.bar->pageStep(), 1);
+        QCOMPARE(b.bar->orientation(), Qt::Horizontal);
+    }
+
+    for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY2(c->isVisible() && c->isEnabled(), qPrintable(c->objectName()));
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void tst_tobrin::controlsAtTheirPlaces()
+{
+    frmmain w;
+    struct Place {
+        const char* name;
+        const char* container;
+        QRect place;
+        QString caption;
+    };
+    const Place places[] = {
+        {"cmdquit", "frmmain", twipsRect(9120, 5520, 975, 495), "&Quit"},
+        {"txtkeimeno", "frmmain", twipsRect(120, 120, 6255, 5895), {}},
+        {"lbltime", "frmmain", twipsRect(9000, 5040, 1095, 375), {}},
+        {"frame1", "frmmain", twipsRect(6480, 120, 1455, 2535), "Font Settings"},
+        {"chkbold", "frame1", twipsRect(240, 360, 1095, 495), "Bold"},
+        {"chkunderline", "frame1", twipsRect(240, 1080, 1095, 495), "Underline"},
+        {"chkitalics", "frame1", twipsRect(240, 1800, 1095, 495), "Italics"},
+        {"frame2", "frmmain", twipsRect(8160, 120, 1695, 2535), "Date"},
+        {"optshow", "frame2", twipsRect(240, 840, 1215, 375), "Show Date"},
+        {"opthide", "frame2", twipsRect(240, 1440, 1215, 375), "Hide Date"},
+        {"lbldate", "frmmain", twipsRect(9000, 4440, 1095, 375), {}},
+        {"lstfonts", "frmmain", twipsRect(6480, 2760, 2175, 2790), {}},
+        {"cmbfontsize", "frmmain", twipsRect(8760, 2760, 1455, 315), {}},
+        {"hscrday", "frmmain", twipsRect(8760, 3240, 1455, 255), {}},
+        {"hscrmonth", "frmmain", twipsRect(8760, 3600, 1455, 255), {}},
+        {"hscryear", "frmmain", twipsRect(8760, 3960, 1455, 255), {}},
+    };
+    for (const Place& p : places) {
+        auto* c = w.findChild<QWidget*>(QLatin1String(p.name));
+        QVERIFY2(c, p.name);
+        QCOMPARE(c->parentWidget()->objectName(), QLatin1String(p.container));
+        QCOMPARE(c->geometry(), p.place);
+        if (auto* button = qobject_cast<QAbstractButton*>(c))
+            QCOMPARE(button->text(), p.caption);
+        if (auto* frame = qobject_cast<QGroupBox*>(c))
+            QCOMPARE(frame->title(), p.caption);
+        if (auto* l = qobject_cast<QLabel*>(c))
+            QVERIFY(l->alignment() & Qt::AlignHCenter);
+    }
+    QCOMPARE(w.findChild<QTimer*>(QStringLiteral("timer1")), w.timer1);
+    QCOMPARE(w.cmdquit->geometry(), QRect(608, 368, 65, 33));
+}
+
+void tst_tobrin::windowFrame()
+{
+    auto w = shownWindow();
+    QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(w->windowType(), Qt::Window);
+    QCOMPARE(w->size(), QSize(688, 411));
+    QCOMPARE(w->frameGeometry().size(), QSize(688, 411));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    w->resize(400, 300);
+    QCOMPARE(w->size(), QSize(688, 411));
+
+    const QPoint screenCentre = w->screen()->availableGeometry().center();
+    QVERIFY((screenCentre - w->frameGeometry().center()).manhattanLength() <= 2);
+
+    // The highlight colour behind everything, the labels included.
+    const QImage image = w->grab().toImage();
+    const QColor highlight = w->palette().color(QPalette::Highlight);
+    QCOMPARE(image.pixelColor(2, 2), highlight);
+    QCOMPARE(image.pixelColor(w->lbltime->geometry().topLeft() + QPoint(1, 1)), highlight);
+    QCOMPARE(image.pixelColor(w->lbldate->geometry().topLeft() + QPoint(1, 1)), highlight);
+    const QPoint inText = w->txtkeimeno->geometry().center();
+    QCOMPARE(image.pixelColor(inText), QColor(Qt::black));
+}
+
+void tst_tobrin::tabOrderStartsAtQuit()
+{
+    auto w = shownWindow();
+    const auto walk = [] {
+        QStringList visited;
+        for (int i = 0; i < 11; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget()->objectName());
+        }
+        return visited;
+    };
+    // The option buttons are one stop: the selected one, or the first while
+    // none is.
+    QCOMPARE(walk(), (QStringList{"txtkeimeno", "chkbold", "chkunderline", "chkitalics", "optshow", "lstfonts",
+                                  "cmbfontsize", "hscrday", "hscrmonth", "hscryear", "cmdquit"}));
+    w->opthide->setChecked(true);
+    QCOMPARE(walk(), (QStringList{"txtkeimeno", "chkbold", "chkunderline", "chkitalics", "opthide", "lstfonts",
+                                  "cmbfontsize", "hscrday", "hscrmonth", "hscryear", "cmdquit"}));
+    w->optshow->setChecked(true);
+    w->lstfonts->setFocus();
+    QTest::keyClick(w->lstfonts, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->optshow));
+    // Tab in the text box moved on instead of typing a tab.
+    QCOMPARE(w->txtkeimeno->toPlainText(), kPrompt);
+}
+
+void tst_tobrin::loadSetsTheBarsToToday_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QList<int>>("bars");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("5 March 2024") << QDate(2024, 3, 5) << QList<int>{5, 3, 2024} << "5/3/2024";
+    QTest::newRow("1 January") << QDate(2024, 1, 1) << QList<int>{1, 1, 2024} << "1/1/2024";
+    QTest::newRow("1st of June") << QDate(2030, 6, 1) << QList<int>{1, 6, 2030} << "1/6/2030";
+    QTest::newRow("last day in range") << QDate(2100, 12, 31) << QList<int>{31, 12, 2100} << "31/12/2100";
+    QTest::newRow("only the day moves") << QDate(1950, 1, 17) << QList<int>{17, 1, 1950} << "17/1/1950";
+    // Every assignment keeps the design value, so no Change is raised.
+    QTest::newRow("1 January 1950") << QDate(1950, 1, 1) << QList<int>{1, 1, 1950} << "";
+    QTest::newRow("after 2100") << QDate(2150, 7, 4) << QList<int>{4, 7, 2100} << "4/7/2100";
+    QTest::newRow("before 1950") << QDate(1949, 7, 4) << QList<int>{4, 7, 1950} << "4/7/1950";
+    QTest::newRow("1 January before 1950") << QDate(1900, 1, 1) << QList<int>{1, 1, 1950} << "1/1/1950";
+    QTest::newRow("far beyond 16 bits") << QDate(40000, 2, 9) << QList<int>{9, 2, 2100} << "9/2/2100";
+}
+
+void tst_tobrin::loadSetsTheBarsToToday()
+{
+    QFETCH(QDate, today);
+    QFETCH(QList<int>, bars);
+    QFETCH(QString, label);
+    m_now = QDateTime(today, QTime(12, 0));
+    const int failures = runtime::untrappedFailures();
+    frmmain w;
+    QCOMPARE((QList<int>{w.hscrday->value(), w.hscrmonth->value(), w.hscryear->value()}), bars);
+    QCOMPARE(w.lbldate->text(), label);
+    QCOMPARE(runtime::untrappedFailures(), failures);
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void tst_tobrin::checkBoxesStyleTheWholeText()
+{
+    auto w = shownWindow();
+    const auto font = [&] { return w->txtkeimeno->font(); };
+
+    QTest::mouseClick(w->chkbold, Qt::LeftButton);
+    QTest::mouseClick(w->chkitalics, Qt::LeftButton);
+    QVERIFY(font().bold() && font().italic() && !font().underline());
+    QCOMPARE(w->txtkeimeno->document()->defaultFont(), font());
+
+    QTest::mouseClick(w->chkbold, Qt::LeftButton);
+    QVERIFY(!font().bold() && font().italic());
+
+    w->chkunderline->setFocus();
+    QTest::keyClick(w->chkunderline, Qt::Key_Space);
+    QCOMPARE(frmmain::Value(w->chkunderline), 1);
+    QVERIFY(font().underline() && font().italic() && !font().bold());
+    QTest::keyClick(w->chkunderline, Qt::Key_Space);
+    QVERIFY(!font().underline());
+}
+
+void tst_tobrin::onlyACheckedBoxSetsTheFlag_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("flag");
+    for (const char* box : {"chkbold", "chkunderline", "chkitalics"}) {
+        QTest::addRow("%s unchecked", box) << box << int(Qt::Unchecked) << false;
+        QTest::addRow("%s checked", box) << box << int(Qt::Checked) << true;
+        QTest::addRow("%s greyed", box) << box << int(Qt::PartiallyChecked) << false;
+    }
+}
+
+void tst_tobrin::onlyACheckedBoxSetsTheFlag()
+{
+    QFETCH(QString, box);
+    QFETCH(int, state);
+    QFETCH(bool, flag);
+    frmmain w;
+    auto* check = w.findChild<QCheckBox*>(box);
+    const auto flagOf = [&](const QFont& f) {
+        return check == w.chkbold ? f.bold() : check == w.chkunderline ? f.underline() : f.italic();
+    };
+    const auto click = [&] {
+        if (check == w.chkbold)
+            w.chkbold_Click();
+        else if (check == w.chkunderline)
+            w.chkunderline_Click();
+        else
+            w.chkitalics_Click();
+    };
+
+    // From the flag set and from the flag clear.
+    for (bool before : {true, false}) {
+        check->setCheckState(before ? Qt::Checked : Qt::Unchecked);
+        click();
+        QCOMPARE(flagOf(w.txtkeimeno->font()), before);
+        check->setCheckState(Qt::CheckState(state));
+        QCOMPARE(frmmain::Value(check), state == Qt::PartiallyChecked ? 2 : state == Qt::Checked ? 1 : 0);
+        click();
+        QCOMPARE(flagOf(w.txtkeimeno->font()), flag);
+    }
+}
+
+void tst_tobrin::fontListSetsTheWholeFont()
+{
+    auto w = shownWindow();
+    if (w->lstfonts->count() < 2)
+        QSKIP("this screen offers fewer than two fonts");
+
+    QListWidgetItem* second = w->lstfonts->item(1);
+    QTest::mouseClick(w->lstfonts->viewport(), Qt::LeftButton, {}, w->lstfonts->visualItemRect(second).center());
+    QCOMPARE(w->txtkeimeno->font().family(), second->text());
+    QCOMPARE(w->txtkeimeno->document()->defaultFont().family(), second->text());
+    QCOMPARE(w->txtkeimeno->toPlainText(), kPrompt);
+
+    QTest::keyClick(w->lstfonts, Qt::Key_Up);
+    QCOMPARE(w->txtkeimeno->font().family(), w->lstfonts->item(0)->text());
+
+    // Taking the selection away picks no font.
+    QTest::mouseClick(w->lstfonts->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      w->lstfonts->visualItemRect(w->lstfonts->item(0)).center());
+    QVERIFY(w->lstfonts->selectedItems().isEmpty());
+    QCOMPARE(w->txtkeimeno->font().family(), w->lstfonts->item(0)->text());
+}
+
+void tst_tobrin::pickingASizeAppliesItAtOnce()
+{
+    auto w = shownWindow();
+    w->cmbfontsize->setFocus();
+    QTest::keyClick(w->cmbfontsize, Qt::Key_Down);
+    QCOMPARE(w->cmbfontsize->currentText(), QStringLiteral("10"));
+    QCOMPARE(w->txtkeimeno->font().pointSizeF(), 10.0);
+
+    // From the list, over typed text: the field takes the entry's text.
+    replaceSizeText(*w, QStringLiteral("abc"));
+    w->cmbfontsize->showPopup();
+    QAbstractItemView* list = w->cmbfontsize->view();
+    QTRY_VERIFY(list->isVisible());
+    const QModelIndex twenty = list->model()->index(6, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(twenty).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(w->cmbfontsize->currentText(), QStringLiteral("20"));
+    QCOMPARE(w->txtkeimeno->font().pointSizeF(), 20.0);
+
+    // Leaving afterwards applies it again, without a message.
+    QTest::keyClick(w->cmbfontsize, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QCOMPARE(w->txtkeimeno->font().pointSizeF(), 20.0);
+    QVERIFY(m_messages->shown.isEmpty());
+    QCOMPARE(w->cmbfontsize->count(), 12);
+}
+
+void tst_tobrin::typedSizeTakesEffectOnLeaving_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("size"); // 0: refused
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale greek(QLocale::Greek, QLocale::Greece);
+    QTest::newRow("12") << english << "12" << 12.0;
+    QTest::newRow("a size not in the list") << english << "13" << 13.0;
+    QTest::newRow("1, not completed to 10") << english << "1" << 1.0;
+    QTest::newRow("12.5 in English") << english << "12.5" << 12.5;
+    QTest::newRow("12,5 in Greek") << greek << "12,5" << 12.5;
+    QTest::newRow("the largest size") << english << "1638" << 1638.0;
+    QTest::newRow("letters") << english << "abc" << 0.0;
+    QTest::newRow("empty") << english << "" << 0.0;
+    QTest::newRow("0") << english << "0" << 0.0;
+    QTest::newRow("negative") << english << "-4" << 0.0;
+    QTest::newRow("5000") << english << "5000" << 0.0;
+    QTest::newRow("just above the largest") << english << "1638.5" << 0.0;
+    QTest::newRow("beyond single precision") << english << "1e39" << 0.0;
+}
+
+void tst_tobrin::typedSizeTakesEffectOnLeaving()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, size);
+    QLocale::setDefault(locale);
+    auto w = shownWindow();
+    const double before = w->txtkeimeno->font().pointSizeF();
+
+    w->cmbfontsize->setFocus();
+    replaceSizeText(*w, typed);
+    QTest::keyClick(w->cmbfontsize, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(w->txtkeimeno->font().pointSizeF(), before);
+
+    for (int leaving = 1; leaving <= 2; ++leaving) {
+        QTest::keyClick(w->cmbfontsize, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->hscrday));
+        QCoreApplication::processEvents();
+        QCOMPARE(w->cmbfontsize->currentText(), typed);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->hscrday));
+        if (size > 0) {
+            QCOMPARE(w->txtkeimeno->font().pointSizeF(), size);
+            QVERIFY(m_messages->shown.isEmpty());
+        } else {
+            QCOMPARE(w->txtkeimeno->font().pointSizeF(), before);
+            QCOMPARE(m_messages->shown.size(), leaving);
+            QCOMPARE(m_messages->shown.last().text, kSizeMessage);
+            QCOMPARE(m_messages->shown.last().style, 16);
+            QCOMPARE(m_messages->shown.last().title, QStringLiteral("Error!"));
+        }
+        QTest::keyClick(w->hscrday, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cmbfontsize));
+    }
+    QCOMPARE(w->cmbfontsize->count(), 12);
+}
+
+void tst_tobrin::lostFocusOnlyWhenAnotherControlTakesIt()
+{
+    auto w = shownWindow();
+    const double before = w->txtkeimeno->font().pointSizeF();
+    const auto size = [&] { return w->txtkeimeno->font().pointSizeF(); };
+    // An entry's text, so that nothing but leaving for another control applies it.
+    w->cmbfontsize->setFocus();
+    replaceSizeText(*w, QStringLiteral("14"));
+    QTest::keyClick(w->cmbfontsize, Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    QCOMPARE(size(), before);
+
+    // Its own list dropping down.
+    w->cmbfontsize->showPopup();
+    QTRY_VERIFY(w->cmbfontsize->view()->isVisible());
+    QCoreApplication::processEvents();
+    w->cmbfontsize->hidePopup();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cmbfontsize));
+    QCoreApplication::processEvents();
+    QCOMPARE(size(), before);
+    QCOMPARE(w->cmbfontsize->currentText(), QStringLiteral("14"));
+
+    // Another window coming to the front, and this one coming back.
+    QWidget other;
+    other.setGeometry(10, 10, 100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCoreApplication::processEvents();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cmbfontsize));
+    QCoreApplication::processEvents();
+    QCOMPARE(size(), before);
+
+    // A click on another control.
+    QTest::mouseClick(w->lstfonts->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->lstfonts));
+    QCoreApplication::processEvents();
+    QCOMPARE(size(), 14.0);
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+void tst_tobrin::realErrorBoxAndTheProgramGoesOn()
+{
+    m_messages.reset();
+    auto w = shownWindow();
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    w->cmbfontsize->setFocus();
+    replaceSizeText(*w, QStringLiteral("x"));
+
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title, text;
+    QList<QMessageBox::StandardButton> buttons;
+    bool seen = false;
+    testsupport::whenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        seen = true;
+        icon = box->icon();
+        title = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            buttons.append(box->standardButton(b));
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::keyClick(w->cmbfontsize, Qt::Key_Tab);
+    QTRY_VERIFY(seen);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(title, QStringLiteral("Error!"));
+    QCOMPARE(text, kSizeMessage);
+    QCOMPARE(buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    // Kept off the taskbar, the window still counts as open: a window that
+    // closes beside it leaves the program running.
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.close();
+    QCoreApplication::processEvents();
+    QCOMPARE(lastClosed.size(), 0);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->windowHandle()->transientParent());
+    QCOMPARE(w->windowHandle()->type(), Qt::Window);
+    QVERIFY(w->testAttribute(Qt::WA_QuitOnClose));
+    QCOMPARE(m_ends, 0);
+}
+
+void tst_tobrin::scrollBarsComposeTheDate()
+{
+    auto w = shownWindow();
+
+    w->hscrday->setValue(31);
+    QCOMPARE(w->lbldate->text(), QStringLiteral("31/3/2024"));
+
+    // Left arrow of the month: one step.
+    QTest::mouseClick(w->hscrmonth, Qt::LeftButton, {}, barPart(w->hscrmonth, QStyle::SC_ScrollBarSubLine).center());
+    QCOMPARE(w->hscrmonth->value(), 2);
+    QCOMPARE(w->lbldate->text(), QStringLiteral("31/2/2024"));
+
+    // A click in the year's track: one step too.
+    QTest::mouseClick(w->hscryear, Qt::LeftButton, {}, barPart(w->hscryear, QStyle::SC_ScrollBarAddPage).center());
+    QCOMPARE(w->hscryear->value(), 2025);
+    QCOMPARE(w->lbldate->text(), QStringLiteral("31/2/2025"));
+
+    // The keyboard while the bar has the focus.
+    w->hscryear->setFocus();
+    QTest::keyClick(w->hscryear, Qt::Key_Left);
+    QTest::keyClick(w->hscryear, Qt::Key_Left);
+    QCOMPARE(w->lbldate->text(), QStringLiteral("31/2/2023"));
+    QTest::keyClick(w->hscryear, Qt::Key_Right);
+    QCOMPARE(w->lbldate->text(), QStringLiteral("31/2/2024"));
+    QTest::keyClick(w->hscryear, Qt::Key_PageUp);
+    QCOMPARE(w->lbldate->text(), QStringLiteral("31/2/2023"));
+    QTest::keyClick(w->hscryear, Qt::Key_End);
+    QCOMPARE(w->lbldate->text(), QStringLiteral("31/2/2100"));
+
+    // Nothing moves past an end, and nothing changes then.
+    w->hscrday->setFocus();
+    QTest::keyClick(w->hscrday, Qt::Key_Right);
+    QCOMPARE(w->hscrday->value(), 31);
+    QCOMPARE(w->lbldate->text(), QStringLiteral("31/2/2100"));
+}
+
+void tst_tobrin::draggedBoxChangesOnRelease()
+{
+    auto w = shownWindow();
+    QScrollBar* bar = w->hscryear;
+    const QPoint from = barPart(bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint to = from + QPoint(20, 0);
+
+    sendMouse(bar, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(bar, QEvent::MouseMove, from + QPoint(10, 0), Qt::LeftButton);
+    sendMouse(bar, QEvent::MouseMove, to, Qt::LeftButton);
+    QVERIFY(bar->sliderPosition() > 2024);
+    QCOMPARE(bar->value(), 2024);
+    QCOMPARE(w->lbldate->text(), QStringLiteral("5/3/2024"));
+
+    sendMouse(bar, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QCOMPARE(bar->value(), bar->sliderPosition());
+    QCOMPARE(w->lbldate->text(), QStringLiteral("5/3/") + QString::number(bar->value()));
+}
+
+void tst_tobrin::showAndHideDate()
+{
+    auto w = shownWindow();
+    w->hscrday->setValue(20);
+    w->hscryear->setValue(2000);
+    m_now = QDateTime(QDate(2024, 11, 28), QTime(9, 0));
+
+    QTest::mouseClick(w->optshow, Qt::LeftButton);
+    QCOMPARE(w->lbldate->text(), runtime::dateText(m_now.date()));
+    // Today's date from the clock, whatever the bars show; they stay put.
+    QCOMPARE((QList<int>{w->hscrday->value(), w->hscrmonth->value(), w->hscryear->value()}),
+             (QList<int>{20, 3, 2000}));
+
+    QTest::mouseClick(w->opthide, Qt::LeftButton);
+    QVERIFY(!w->optshow->isChecked());
+    QCOMPARE(w->lbldate->text(), QString());
+
+    // A bar change shows the composed date again; Hide Date stays selected.
+    w->hscrmonth->setFocus();
+    QTest::keyClick(w->hscrmonth, Qt::Key_Right);
+    QCOMPARE(w->lbldate->text(), QStringLiteral("20/4/2000"));
+    QVERIFY(w->opthide->isChecked());
+
+    // The arrow keys move the group's selection and raise its Click.
+    w->opthide->setFocus();
+    QTest::keyClick(w->opthide, Qt::Key_Up);
+    QVERIFY(w->optshow->isChecked());
+    QCOMPARE(w->lbldate->text(), runtime::dateText(m_now.date()));
+    QTest::keyClick(w->optshow, Qt::Key_Down);
+    QVERIFY(w->opthide->isChecked());
+    QCOMPARE(w->lbldate->text(), QString());
+}
+
+void tst_tobrin::clockTicksEverySecond()
+{
+    frmmain w;
+    QVERIFY(w.lbltime->text().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(w.lbltime->text(), runtime::timeText(m_now.time()), 3000);
+    m_now = m_now.addSecs(1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.lbltime->text(), runtime::timeText(m_now.time()), 3000);
+}
+
+void tst_tobrin::quitEndsAtOnce()
+{
+    auto w = shownWindow();
+    QTest::mouseClick(w->cmdquit, Qt::LeftButton);
+    QCOMPARE(m_ends, 1);
+    QTest::keyClick(w.get(), Qt::Key_Q, Qt::AltModifier);
+    QTRY_COMPARE(m_ends, 2);
+    QVERIFY(m_messages->shown.isEmpty());
+}
+
+QTEST_MAIN(tst_tobrin)
+#include "tst_tobrin.moc"
