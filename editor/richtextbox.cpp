@@ -1,5 +1,11 @@
 #include "richtextbox.h"
 
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <cstring>
+
 namespace kelvane {
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
@@ -7,14 +13,181 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
     setAcceptRichText(false);
 }
 
+// ---- Plain text ----
+
+namespace {
+
+// A paragraph's own line end, kept in its block's user state. A block the
+// document makes starts at -1, which stands for the document's line end.
+enum LineEnd : int { Lf, CrLf, Cr, ParagraphSeparator, FrameStart, FrameEnd };
+
+QStringView textOf(int end)
+{
+    static const char16_t texts[][2] = {{u'\n'}, {u'\r', u'\n'}, {u'\r'}, {0x2029}, {0xFDD0}, {0xFDD1}};
+    return QStringView(texts[end], end == CrLf ? 2 : 1);
+}
+
+constexpr LineEnd platformLineEnd()
+{
+#ifdef Q_OS_WIN
+    return CrLf;
+#else
+    return Lf;
+#endif
+}
+
+// Calls f with each of the breaks that the document makes a paragraph end
+// of, in order; CR LF is one break.
+template <class F>
+void forEachBreak(QStringView text, F f)
+{
+    const QChar* c = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = c[i].unicode();
+        if (ch > u'\r' && ch < 0x2029)
+            continue;
+        switch (ch) {
+        case u'\n': f(Lf); break;
+        case u'\r':
+            if (i + 1 < n && c[i + 1] == u'\n') {
+                ++i;
+                f(CrLf);
+            } else {
+                f(Cr);
+            }
+            break;
+        case 0x2029: f(ParagraphSeparator); break;
+        case 0xFDD0: f(FrameStart); break;
+        case 0xFDD1: f(FrameEnd); break;
+        default: break;
+        }
+    }
+}
+
+} // namespace
+
 QString RichTextBox::Text() const
 {
-    return toPlainText();
+    QString raw = document()->toRawText();
+    putLineEnds(raw, document()->begin(), 0);
+    return raw;
 }
 
 void RichTextBox::setText(const QString& text)
 {
     setPlainText(text);
+    // Only the paragraphs whose line end is not the document's own need a mark.
+    m_lineEnd = -1;
+    int number = 0;
+    forEachBreak(text, [&](LineEnd end) {
+        if (m_lineEnd < 0 && end <= Cr)
+            m_lineEnd = end;
+        if (end != documentLineEnd())
+            document()->findBlockByNumber(number).setUserState(end);
+        ++number;
+    });
+}
+
+QString RichTextBox::plainText(const QTextCursor& range) const
+{
+    if (!range.hasSelection())
+        return QString();
+    QString raw = range.selectedText();
+    putLineEnds(raw, document()->findBlock(range.selectionStart()), range.selectionStart());
+    return raw;
+}
+
+void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
+{
+    at.beginEditBlock();
+    at.removeSelectedText();
+    // The document splits the paragraph at the cursor: the part before keeps
+    // the block, the new blocks start unmarked. The paragraph's own line end
+    // goes to the last of them.
+    QTextBlock block = at.block();
+    const int lastEnd = block.userState();
+    at.insertText(text);
+    forEachBreak(text, [&block](LineEnd end) {
+        block.setUserState(end);
+        block = block.next();
+    });
+    block.setUserState(lastEnd);
+    at.endEditBlock();
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool newParagraph = event->matches(QKeySequence::InsertParagraphSeparator) && !isReadOnly();
+    QTextEdit::keyPressEvent(event);
+    // The document leaves the split paragraph's line end on the part before
+    // the cursor; it belongs to the part after, and the new break is the
+    // document's, as if its line end had been typed.
+    const QTextCursor cursor = textCursor();
+    QTextBlock after = cursor.block();
+    QTextBlock before = after.previous();
+    if (newParagraph && cursor.atBlockStart() && before.isValid()) {
+        after.setUserState(before.userState());
+        before.setUserState(-1);
+    }
+}
+
+QString RichTextBox::lineEnd() const
+{
+    return textOf(documentLineEnd()).toString();
+}
+
+int RichTextBox::documentLineEnd() const
+{
+    return m_lineEnd >= 0 ? m_lineEnd : platformLineEnd();
+}
+
+QStringView RichTextBox::lineEndOf(const QTextBlock& block) const
+{
+    const int end = block.userState();
+    return textOf(end >= Lf && end <= FrameEnd ? end : documentLineEnd());
+}
+
+// raw holds the document's characters from position `from` on, each
+// paragraph break as one U+2029; this writes each paragraph's own line end in
+// its place, from the back so that nothing is copied twice.
+void RichTextBox::putLineEnds(QString& raw, const QTextBlock& first, int from) const
+{
+    const qsizetype n = raw.size();
+    qsizetype extra = 0;
+    qsizetype at = first.position() + first.length() - 1 - from;
+    qsizetype lastAt = -1;
+    QTextBlock last;
+    for (QTextBlock b = first; b.isValid() && at < n;) {
+        extra += lineEndOf(b).size() - 1;
+        last = b;
+        lastAt = at;
+        b = b.next();
+        if (b.isValid())
+            at += b.length();
+    }
+    if (!last.isValid())
+        return;
+
+    raw.resize(n + extra);
+    QChar* out = raw.data();
+    qsizetype src = n;
+    qsizetype dst = n + extra;
+    at = lastAt;
+    for (QTextBlock b = last;; b = b.previous()) {
+        const qsizetype tail = src - (at + 1);
+        src -= tail;
+        dst -= tail;
+        if (dst != src)
+            std::memmove(out + dst, out + src, size_t(tail) * sizeof(QChar));
+        const QStringView end = lineEndOf(b);
+        src -= 1;
+        dst -= end.size();
+        std::memcpy(out + dst, end.data(), size_t(end.size()) * sizeof(QChar));
+        if (b == first)
+            break;
+        at -= b.length();
+    }
 }
 
 } // namespace kelvane
