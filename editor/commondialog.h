@@ -27,6 +27,12 @@ public:
     bool FontUnderline = false;
     bool FontStrikethru = false;
     qint32 Color = 0;
+
+    // ---- File-open box ----
+    // Shows the file-open box with Filter, InitDir, DialogTitle and Flags.
+    // Returns true when a name was chosen, which is then in FileName; on
+    // Cancel FileName keeps what it held.
+    bool ShowOpen();
 };
 
 } // namespace kelvane
