@@ -104,6 +104,10 @@ private:
     void connectHandlers();
     QAction* addSizeItem();
 
+    // Files
+    void loadfile(const QString& path);
+    void savefile(const QString& path);
+
     bool m_placed = false;
 };
 
