@@ -79,12 +79,15 @@ void RichTextBox::setText(const QString& text)
     setPlainText(text);
     // Only the paragraphs whose line end is not the document's own need a mark.
     m_lineEnd = -1;
+    m_ownEnds = false;
     int number = 0;
     forEachBreak(text, [&](LineEnd end) {
         if (m_lineEnd < 0 && end <= Cr)
             m_lineEnd = end;
-        if (end != documentLineEnd())
+        if (end != documentLineEnd()) {
             document()->findBlockByNumber(number).setUserState(end);
+            m_ownEnds = true;
+        }
         ++number;
     });
 }
@@ -108,8 +111,10 @@ void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
     QTextBlock block = at.block();
     const int lastEnd = block.userState();
     at.insertText(text);
-    forEachBreak(text, [&block](LineEnd end) {
-        block.setUserState(end);
+    forEachBreak(text, [&](LineEnd end) {
+        const bool own = end != documentLineEnd();
+        block.setUserState(own ? end : -1);
+        m_ownEnds |= own;
         block = block.next();
     });
     block.setUserState(lastEnd);
@@ -148,11 +153,48 @@ QStringView RichTextBox::lineEndOf(const QTextBlock& block) const
     return textOf(end >= Lf && end <= FrameEnd ? end : documentLineEnd());
 }
 
+// Every paragraph break of raw (a U+2029 each) becomes `end`. Plain loops:
+// they are several times faster here than QString::replace.
+void RichTextBox::putLineEnd(QString& raw, QStringView end)
+{
+    const qsizetype n = raw.size();
+    if (n == 0)
+        return;
+    const char16_t first = end.front().unicode();
+    char16_t* out = reinterpret_cast<char16_t*>(raw.data());
+    if (end.size() == 1) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = out[i] == QChar::ParagraphSeparator ? first : out[i];
+        return;
+    }
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        breaks += out[i] == QChar::ParagraphSeparator;
+    raw.resize(n + breaks);
+    out = reinterpret_cast<char16_t*>(raw.data());
+    const char16_t second = end.back().unicode();
+    // From the back, each stretch between two breaks moved once.
+    for (qsizetype src = n, dst = n + breaks; src != dst;) {
+        qsizetype from = src;
+        while (out[from - 1] != QChar::ParagraphSeparator)
+            --from;
+        dst -= src - from;
+        std::memmove(out + dst, out + from, size_t(src - from) * sizeof(char16_t));
+        src = from - 1;
+        out[--dst] = second;
+        out[--dst] = first;
+    }
+}
+
 // raw holds the document's characters from position `from` on, each
 // paragraph break as one U+2029; this writes each paragraph's own line end in
 // its place, from the back so that nothing is copied twice.
 void RichTextBox::putLineEnds(QString& raw, const QTextBlock& first, int from) const
 {
+    if (!m_ownEnds) {
+        putLineEnd(raw, textOf(documentLineEnd()));
+        return;
+    }
     const qsizetype n = raw.size();
     qsizetype extra = 0;
     qsizetype at = first.position() + first.length() - 1 - from;

@@ -41,10 +41,12 @@ protected:
 private:
     QStringView lineEndOf(const QTextBlock& block) const;
     void putLineEnds(QString& raw, const QTextBlock& first, int from) const;
+    static void putLineEnd(QString& raw, QStringView end);
 
     int documentLineEnd() const;
 
     int m_lineEnd = -1; // none yet: the platform's
+    bool m_ownEnds = false; // some paragraph may end otherwise
 };
 
 } // namespace kelvane

@@ -292,6 +292,7 @@ void tst_files::plainTextOfARange_data()
     QTest::newRow("everything") << text << 0 << 9 << text;
     QTest::newRow("backwards") << text << 6 << 1 << QStringLiteral("b\r\ncd\n");
     QTest::newRow("nothing") << text << 4 << 4 << QString();
+    QTest::newRow("one kind of line end") << QStringLiteral("ab\r\ncd\r\ne") << 1 << 6 << QStringLiteral("b\r\ncd\r\n");
     QTest::newRow("kept characters") << (QStringLiteral("a") + u({0xA0, 0x2028}) + QStringLiteral("\r\nb")) << 1 << 5
                                      << (u({0xA0, 0x2028}) + QStringLiteral("\r\nb"));
 }
@@ -330,6 +331,8 @@ void tst_files::insertPlainText_data()
     QTest::newRow("at the start") << text << 0 << 0 << (u({0x2029}) + QStringLiteral("\r\n"))
                                   << (u({0x2029}) + QStringLiteral("\r\n") + text);
     QTest::newRow("everything") << text << 0 << 7 << QStringLiteral("z\rz") << QStringLiteral("z\rz");
+    QTest::newRow("another line end into one kind")
+        << QStringLiteral("ab\r\ncd") << 1 << 1 << QStringLiteral("x\ny\r\n") << QStringLiteral("ax\ny\r\nb\r\ncd");
     QTest::newRow("nothing over a selection") << text << 1 << 6 << QString() << QStringLiteral("ae");
 }
 
