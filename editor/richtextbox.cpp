@@ -131,7 +131,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
     const QTextCursor cursor = textCursor();
     QTextBlock after = cursor.block();
     QTextBlock before = after.previous();
-    if (newParagraph && cursor.atBlockStart() && before.isValid()) {
+    if (newParagraph && event->isAccepted() && cursor.atBlockStart() && before.isValid()) {
         after.setUserState(before.userState());
         before.setUserState(-1);
     }

@@ -645,6 +645,10 @@ void tst_files::saveAsFailureLeavesTheOldFile_data()
 void tst_files::saveAsFailureLeavesTheOldFile()
 {
     QFETCH(QString, failure);
+#ifdef Q_OS_LINUX
+    if (failure == QLatin1String("no access") && geteuid() == 0)
+        QSKIP("the superuser may write anywhere");
+#endif
     QTemporaryDir dir;
     const QByteArray old = "the old file, which must survive\r\n";
     QString path = filePath(dir, QStringLiteral("doc.txt"));
@@ -677,11 +681,8 @@ void tst_files::saveAsFailureLeavesTheOldFile()
         limit.rlim_cur = 1024;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
     }
-    if (failure == QLatin1String("no access")) {
-        if (geteuid() == 0)
-            QSKIP("the superuser may write anywhere");
+    if (failure == QLatin1String("no access"))
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    }
 #endif
     w.mnusaveas->trigger();
 #ifdef Q_OS_LINUX
