@@ -5,7 +5,7 @@
 // --case), so that its peak memory (VmHWM, reset just before the work) is
 // its own. Prints the median time and peak of each side and their ratios.
 //
-//   bench_files [runs]     runs per case, 5 unless given (three times as many for 1 MB)
+//   bench_files [runs]     runs for 50 MB, 5 unless given; 3 × for 1 MB, 2 × − 1 for 10 MB
 
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
@@ -149,33 +149,40 @@ struct Sample {
     double growthMb = 0;
 };
 
-Sample measure(const QString& op, const QString& side, const QString& in, const QString& warm,
-               const QTemporaryDir& dir, int runs)
+// Runs the sides in turn, `runs` rounds, so that a change in the machine's
+// load falls on all of them alike; one sample per side.
+std::vector<Sample> measure(const QString& op, const QStringList& sides, const QString& in, const QString& warm,
+                            const QTemporaryDir& dir, int runs)
 {
     static int serial = 0;
-    std::vector<double> ms, peak, growth;
+    std::vector<std::vector<double>> ms(sides.size()), peak(sides.size()), growth(sides.size());
     for (int i = 0; i < runs; ++i) {
-        const QString out = dir.filePath(QStringLiteral("out%1.txt").arg(++serial));
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--case"), op, side, in, warm, out});
-        child.waitForFinished(-1);
-        const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || v.size() != 3) {
-            std::fprintf(stderr, "case %s %s failed:\n%s\n", qPrintable(op), qPrintable(side),
-                         child.readAllStandardError().constData());
-            std::exit(1);
+        for (qsizetype k = 0; k < sides.size(); ++k) {
+            const QString out = dir.filePath(QStringLiteral("out%1.txt").arg(++serial));
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--case"), op, sides.at(k), in, warm, out});
+            child.waitForFinished(-1);
+            const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
+            if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || v.size() != 3) {
+                std::fprintf(stderr, "case %s %s failed:\n%s\n", qPrintable(op), qPrintable(sides.at(k)),
+                             child.readAllStandardError().constData());
+                std::exit(1);
+            }
+            ms[k].push_back(v[0].toDouble() / 1e6);
+            peak[k].push_back(v[1].toDouble() / 1024);
+            growth[k].push_back((v[1].toDouble() - v[2].toDouble()) / 1024);
+            QFile::remove(out);
         }
-        ms.push_back(v[0].toDouble() / 1e6);
-        peak.push_back(v[1].toDouble() / 1024);
-        growth.push_back((v[1].toDouble() - v[2].toDouble()) / 1024);
-        QFile::remove(out);
     }
     auto median = [](std::vector<double> x) {
         std::sort(x.begin(), x.end());
         return x[x.size() / 2];
     };
-    return {median(ms), median(peak), median(growth)};
+    std::vector<Sample> samples;
+    for (qsizetype k = 0; k < sides.size(); ++k)
+        samples.push_back({median(ms[k]), median(peak[k]), median(growth[k])});
+    return samples;
 }
 
 } // namespace
@@ -200,14 +207,14 @@ int main(int argc, char** argv)
         f.write(mixedText(4096));
     }
 
-    std::printf("%d runs per case (%d for 1 MB), medians; MB = VmHWM of the child during the work, "
+    std::printf("%d, %d and %d runs for 1, 10 and 50 MB, medians; MB = VmHWM of the child during the work, "
                 "+MB = that minus its resident size at the start\n\n",
-                runs, 3 * runs);
+                3 * runs, 2 * runs - 1, runs);
     std::printf("%-7s %-8s %9s %9s %6s %9s %9s %6s %9s %9s %6s\n", "size", "path", "ours ms", "floor ms", "ratio",
                 "ours MB", "floor MB", "ratio", "ours +MB", "floor +MB", "ratio");
     for (int mb : {1, 10, 50}) {
-        // The small file's times are a few milliseconds: more runs.
-        const int n = mb == 1 ? 3 * runs : runs;
+        // The smaller files' times and peaks scatter more: more runs.
+        const int n = mb == 1 ? 3 * runs : mb == 10 ? 2 * runs - 1 : runs;
         const QString in = dir.filePath(QStringLiteral("in%1.txt").arg(mb));
         {
             QFile f(in);
@@ -220,12 +227,14 @@ int main(int argc, char** argv)
                         ours.growthMb, base.growthMb, ours.growthMb / base.growthMb);
             std::fflush(stdout);
         };
-        const QString open = QStringLiteral("open"), save = QStringLiteral("save");
-        print("Open", measure(open, QStringLiteral("ours"), in, warm, dir, n),
-              measure(open, QStringLiteral("floor"), in, warm, dir, n));
-        const Sample saved = measure(save, QStringLiteral("ours"), in, warm, dir, n);
-        print("Save As", saved, measure(save, QStringLiteral("floor"), in, warm, dir, n));
-        print("Save As*", saved, measure(save, QStringLiteral("synced"), in, warm, dir, n));
+        const auto opened =
+            measure(QStringLiteral("open"), {QStringLiteral("ours"), QStringLiteral("floor")}, in, warm, dir, n);
+        print("Open", opened[0], opened[1]);
+        const auto saved = measure(QStringLiteral("save"),
+                                   {QStringLiteral("ours"), QStringLiteral("floor"), QStringLiteral("synced")}, in,
+                                   warm, dir, n);
+        print("Save As", saved[0], saved[1]);
+        print("Save As*", saved[0], saved[2]);
         QFile::remove(in);
     }
     std::printf("\nSave As*: the floor with fdatasync() after the write, as QSaveFile::commit() does.\n");
