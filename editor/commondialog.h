@@ -33,6 +33,11 @@ public:
     // stores the chosen values there and returns true; Cancel changes
     // nothing and returns false.
     bool ShowFont();
+    // ---- File-open box ----
+    // Shows the file-open box with Filter, InitDir, DialogTitle and Flags.
+    // Returns true when a name was chosen, which is then in FileName; on
+    // Cancel FileName keeps what it held.
+    bool ShowOpen();
 };
 
 } // namespace kelvane

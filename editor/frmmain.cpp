@@ -4,6 +4,7 @@
 #include "frminfo.h"
 #include "richtextbox.h"
 #include "statusbar.h"
+#include "textfile.h"
 
 #include "runtime/application.h"
 #include "runtime/end.h"
@@ -15,6 +16,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -294,9 +297,77 @@ void frmmain::Form_Load()
 
 // ---- Files ----
 
-void frmmain::mnuopen_Click() {}
+namespace {
 
-void frmmain::mnusaveas_Click() {}
+QString fileFilter()
+{
+    return QStringLiteral("Text(*.txt)|*.txt| AllFiles(*.*)|*.*");
+}
+
+QString applicationPath()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
+
+// The wait cursor for as long as it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void frmmain::mnuopen_Click()
+{
+    try {
+        const bool chosen = cdlcommon->ShowOpen();
+        cdlcommon->Filter = fileFilter();
+        cdlcommon->InitDir = applicationPath();
+        // Cancel leaves the earlier name in FileName: loading that again
+        // would throw away the text on screen.
+        if (!chosen || cdlcommon->FileName.isEmpty())
+            return;
+        loadfile(cdlcommon->FileName);
+        setWindowTitle(QStringLiteral("Kelvane - ") + cdlcommon->FileName);
+    } catch (...) {
+        runtime::MsgBox(QStringLiteral("Το αρχείο  ") + cdlcommon->FileName + QStringLiteral("  δεν υπάρχει."),
+                        runtime::Critical, QStringLiteral("Λάθος επιλογή!"));
+    }
+}
+
+void frmmain::mnusaveas_Click()
+{
+    try {
+        cdlcommon->Filter = fileFilter();
+        cdlcommon->InitDir = applicationPath();
+        const QString& path = cdlcommon->FileName;
+        if (QFileInfo(path).isFile()) {
+            if (runtime::MsgBox(QStringLiteral("Να αντικατασταθεί?"), runtime::Question | runtime::YesNo,
+                                QStringLiteral("Το αρχείο ήδη υπάρχει!"))
+                == runtime::AnswerYes)
+                savefile(path);
+        } else {
+            savefile(path);
+        }
+    } catch (...) {
+        runtime::MsgBox(QStringLiteral("Το αρχείο δεν υπάρχει."), runtime::Critical, QStringLiteral("Λάθος επιλογή!"));
+    }
+}
+
+void frmmain::loadfile(const QString& path)
+{
+    WaitCursor wait;
+    txtkeimeno->setText(readTextFile(path));
+}
+
+void frmmain::savefile(const QString& path)
+{
+    WaitCursor wait;
+    writeTextFile(path, txtkeimeno->Text());
+}
 
 // ---- Clipboard and find ----
 

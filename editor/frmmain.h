@@ -116,6 +116,10 @@ private:
     void connectSwitch(QAction* item, void (frmmain::*command)());
     QAction* addSizeItem();
 
+    // Files
+    void loadfile(const QString& path);
+    void savefile(const QString& path);
+
     bool m_placed = false;
 };
 

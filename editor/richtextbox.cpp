@@ -1,6 +1,10 @@
 #include "richtextbox.h"
 
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <cstring>
 
 namespace kelvane {
 
@@ -9,26 +13,237 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
     setAcceptRichText(false);
 }
 
+// ---- Plain text ----
+
+namespace {
+
+// A paragraph's own line end, kept in its block's user state. A block the
+// document makes starts at -1, which stands for the document's line end.
+enum LineEnd : int { Lf, CrLf, Cr, ParagraphSeparator, FrameStart, FrameEnd };
+
+QStringView textOf(int end)
+{
+    static const char16_t texts[][2] = {{u'\n'}, {u'\r', u'\n'}, {u'\r'}, {0x2029}, {0xFDD0}, {0xFDD1}};
+    return QStringView(texts[end], end == CrLf ? 2 : 1);
+}
+
+constexpr LineEnd platformLineEnd()
+{
+#ifdef Q_OS_WIN
+    return CrLf;
+#else
+    return Lf;
+#endif
+}
+
+// Calls f with each of the breaks that the document makes a paragraph end
+// of, in order; CR LF is one break.
+template <class F>
+void forEachBreak(QStringView text, F f)
+{
+    const QChar* c = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = c[i].unicode();
+        if (ch > u'\r' && ch < 0x2029)
+            continue;
+        switch (ch) {
+        case u'\n': f(Lf); break;
+        case u'\r':
+            if (i + 1 < n && c[i + 1] == u'\n') {
+                ++i;
+                f(CrLf);
+            } else {
+                f(Cr);
+            }
+            break;
+        case 0x2029: f(ParagraphSeparator); break;
+        case 0xFDD0: f(FrameStart); break;
+        case 0xFDD1: f(FrameEnd); break;
+        default: break;
+        }
+    }
+}
+
+} // namespace
+
 QString RichTextBox::Text() const
 {
-    return toPlainText();
+    QString raw = document()->toRawText();
+    putLineEnds(raw, document()->begin(), 0);
+    return raw;
 }
 
 void RichTextBox::setText(const QString& text)
 {
     setPlainText(text);
+    // Only the paragraphs whose line end is not the document's own need a mark.
+    m_lineEnd = -1;
+    m_ownEnds = false;
+    int number = 0;
+    forEachBreak(text, [&](LineEnd end) {
+        if (m_lineEnd < 0 && end <= Cr)
+            m_lineEnd = end;
+        if (end != documentLineEnd()) {
+            document()->findBlockByNumber(number).setUserState(end);
+            m_ownEnds = true;
+        }
+        ++number;
+    });
+}
+
+QString RichTextBox::plainText(const QTextCursor& range) const
+{
+    if (!range.hasSelection())
+        return QString();
+    QString raw = range.selectedText();
+    putLineEnds(raw, document()->findBlock(range.selectionStart()), range.selectionStart());
+    return raw;
+}
+
+void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
+{
+    at.beginEditBlock();
+    at.removeSelectedText();
+    // The document splits the paragraph at the cursor: the part before keeps
+    // the block, the new blocks start unmarked. The paragraph's own line end
+    // goes to the last of them.
+    QTextBlock block = at.block();
+    const int lastEnd = block.userState();
+    at.insertText(text);
+    forEachBreak(text, [&](LineEnd end) {
+        const bool own = end != documentLineEnd();
+        block.setUserState(own ? end : -1);
+        m_ownEnds |= own;
+        block = block.next();
+    });
+    block.setUserState(lastEnd);
+    at.endEditBlock();
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool newParagraph = event->matches(QKeySequence::InsertParagraphSeparator) && !isReadOnly();
+    QTextEdit::keyPressEvent(event);
+    // The document leaves the split paragraph's line end on the part before
+    // the cursor; it belongs to the part after, and the new break is the
+    // document's, as if its line end had been typed.
+    const QTextCursor cursor = textCursor();
+    QTextBlock after = cursor.block();
+    QTextBlock before = after.previous();
+    if (newParagraph && event->isAccepted() && cursor.atBlockStart() && before.isValid()) {
+        after.setUserState(before.userState());
+        before.setUserState(-1);
+    }
+}
+
+QString RichTextBox::lineEnd() const
+{
+    return textOf(documentLineEnd()).toString();
+}
+
+int RichTextBox::documentLineEnd() const
+{
+    return m_lineEnd >= 0 ? m_lineEnd : platformLineEnd();
+}
+
+QStringView RichTextBox::lineEndOf(const QTextBlock& block) const
+{
+    const int end = block.userState();
+    return textOf(end >= Lf && end <= FrameEnd ? end : documentLineEnd());
+}
+
+// Every paragraph break of raw (a U+2029 each) becomes `end`. Plain loops:
+// they are several times faster here than QString::replace.
+void RichTextBox::putLineEnd(QString& raw, QStringView end)
+{
+    const qsizetype n = raw.size();
+    if (n == 0)
+        return;
+    const char16_t first = end.front().unicode();
+    char16_t* out = reinterpret_cast<char16_t*>(raw.data());
+    if (end.size() == 1) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = out[i] == QChar::ParagraphSeparator ? first : out[i];
+        return;
+    }
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        breaks += out[i] == QChar::ParagraphSeparator;
+    raw.resize(n + breaks);
+    out = reinterpret_cast<char16_t*>(raw.data());
+    const char16_t second = end.back().unicode();
+    // From the back, each stretch between two breaks moved once.
+    for (qsizetype src = n, dst = n + breaks; src != dst;) {
+        qsizetype from = src;
+        while (out[from - 1] != QChar::ParagraphSeparator)
+            --from;
+        dst -= src - from;
+        std::memmove(out + dst, out + from, size_t(src - from) * sizeof(char16_t));
+        src = from - 1;
+        out[--dst] = second;
+        out[--dst] = first;
+    }
+}
+
+// raw holds the document's characters from position `from` on, each
+// paragraph break as one U+2029; this writes each paragraph's own line end in
+// its place, from the back so that nothing is copied twice.
+void RichTextBox::putLineEnds(QString& raw, const QTextBlock& first, int from) const
+{
+    if (!m_ownEnds) {
+        putLineEnd(raw, textOf(documentLineEnd()));
+        return;
+    }
+    const qsizetype n = raw.size();
+    qsizetype extra = 0;
+    qsizetype at = first.position() + first.length() - 1 - from;
+    qsizetype lastAt = -1;
+    QTextBlock last;
+    for (QTextBlock b = first; b.isValid() && at < n;) {
+        extra += lineEndOf(b).size() - 1;
+        last = b;
+        lastAt = at;
+        b = b.next();
+        if (b.isValid())
+            at += b.length();
+    }
+    if (!last.isValid())
+        return;
+
+    raw.resize(n + extra);
+    QChar* out = raw.data();
+    qsizetype src = n;
+    qsizetype dst = n + extra;
+    at = lastAt;
+    for (QTextBlock b = last;; b = b.previous()) {
+        const qsizetype tail = src - (at + 1);
+        src -= tail;
+        dst -= tail;
+        if (dst != src)
+            std::memmove(out + dst, out + src, size_t(tail) * sizeof(QChar));
+        const QStringView end = lineEndOf(b);
+        src -= 1;
+        dst -= end.size();
+        std::memcpy(out + dst, end.data(), size_t(end.size()) * sizeof(QChar));
+        if (b == first)
+            break;
+        at -= b.length();
+    }
 }
 
 // ---- Selection text and search ----
 
 QString RichTextBox::SelText() const
 {
-    return selectionPlainText();
+    return plainText(textCursor());
 }
 
 void RichTextBox::setSelText(const QString& text)
 {
-    replaceSelectionPlain(text);
+    QTextCursor cursor = textCursor();
+    insertPlainText(cursor, text);
+    setTextCursor(cursor);
 }
 
 int RichTextBox::Find(const QString& text, int start)
@@ -47,20 +262,6 @@ int RichTextBox::Find(const QString& text, int start)
         return -1;
     setTextCursor(match);
     return match.selectionStart();
-}
-
-// Paragraph ends read as "\n" until line ends are kept per paragraph.
-QString RichTextBox::selectionPlainText() const
-{
-    return textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-}
-
-// Inserted as plain text in the caret's format.
-void RichTextBox::replaceSelectionPlain(const QString& text)
-{
-    QTextCursor cursor = textCursor();
-    cursor.insertText(text);
-    setTextCursor(cursor);
 }
 
 } // namespace kelvane

@@ -1,0 +1,833 @@
+#include "editor/commondialog.h"
+#include "editor/filebox.h"
+#include "editor/frmmain.h"
+#include "editor/richtextbox.h"
+
+#include "runtime/application.h"
+#include "support/modal.h"
+#include "support/scripted.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+using kelvane::FileBoxSettings;
+using kelvane::frmmain;
+using testsupport::ScriptedMessages;
+
+namespace {
+
+// Takes the place of the real file box while it lives: records what every
+// display was shown with and answers with the scripted paths in turn (an
+// empty one, as Cancel gives, once the script runs out).
+class ScriptedFiles {
+public:
+    explicit ScriptedFiles(QStringList answers = {}) : m_answers(std::move(answers))
+    {
+        m_previous = kelvane::setFilePresenter([this](const FileBoxSettings& settings) {
+            shown.append(settings);
+            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        });
+    }
+    ~ScriptedFiles() { kelvane::setFilePresenter(std::move(m_previous)); }
+    ScriptedFiles(const ScriptedFiles&) = delete;
+    ScriptedFiles& operator=(const ScriptedFiles&) = delete;
+
+    QList<FileBoxSettings> shown;
+
+private:
+    QStringList m_answers;
+    kelvane::FilePresenter m_previous;
+};
+
+const QString openTitle = QStringLiteral("Λάθος επιλογή!");
+const QString saveFailure = QStringLiteral("Το αρχείο δεν υπάρχει.");
+
+QString openFailure(const QString& path)
+{
+    return QStringLiteral("Το αρχείο  ") + path + QStringLiteral("  δεν υπάρχει.");
+}
+
+QString filePath(const QTemporaryDir& dir, const QString& name)
+{
+    return QDir::toNativeSeparators(dir.filePath(name));
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The Open command with the file box answering `path`.
+void open(frmmain& w, const QString& path)
+{
+    ScriptedFiles box({path});
+    w.mnuopen->trigger();
+}
+
+QString u(std::initializer_list<char32_t> points)
+{
+    QString s;
+    for (char32_t p : points)
+        s += QString::fromUcs4(&p, 1);
+    return s;
+}
+
+} // namespace
+
+class tst_files : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // The text area's plain text
+    void textGivesBackWhatWasSet_data();
+    void textGivesBackWhatWasSet();
+    void lineEndIsOnePosition();
+    void paragraphsMadeInTheEditor_data();
+    void paragraphsMadeInTheEditor();
+    void editingKeepsEachLineEnd_data();
+    void editingKeepsEachLineEnd();
+    void plainTextOfARange_data();
+    void plainTextOfARange();
+    void insertPlainText_data();
+    void insertPlainText();
+
+    // Open and Save As
+    void roundTrip_data();
+    void roundTrip();
+    void openNamesTheWindowAfterTheFile();
+    void openOfAnEmptyFile();
+    void openFailures_data();
+    void openFailures();
+    void cancelLoadsNothing();
+    void filterAndFolderFromTheSecondDisplay();
+    void saveAsReplaceQuestion_data();
+    void saveAsReplaceQuestion();
+    void saveAsBeforeAnyOpen();
+    void saveAsAfterTheFileWasDeleted();
+    void saveAsKeepsOnlyTheCharacters();
+    void saveAsFailureLeavesTheOldFile_data();
+    void saveAsFailureLeavesTheOldFile();
+    void waitCursorWhileReading();
+
+    // The file box
+    void nameFilters_data();
+    void nameFilters();
+    void realBoxTakesATypedNameInItsFolder();
+    void realBoxCancel();
+
+private:
+    int m_untrapped = 0;
+};
+
+void tst_files::init()
+{
+    m_untrapped = runtime::untrappedFailures();
+}
+
+void tst_files::cleanup()
+{
+    QCOMPARE(runtime::untrappedFailures(), m_untrapped);
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// ---- The text area's plain text ----
+
+void tst_files::textGivesBackWhatWasSet_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("CR LF") << QStringLiteral("one\r\ntwo\r\n");
+    QTest::newRow("lone CR") << QStringLiteral("one\rtwo\r");
+    QTest::newRow("LF") << QStringLiteral("one\ntwo\n");
+    QTest::newRow("mixed") << QStringLiteral("a\r\nb\nc\rd\n\re\r\r\nf");
+    QTest::newRow("only line ends") << QStringLiteral("\n\r\n\r\r\n\n");
+    QTest::newRow("separators") << (u({0x2028, 0x2029}) + QStringLiteral("x") + u({0x2029, 0x2029}));
+    QTest::newRow("frame marks") << (QStringLiteral("a") + u({0xFDD0}) + QStringLiteral("b") + u({0xFDD1}));
+    QTest::newRow("controls") << (QStringLiteral("\t\f") + QChar(0) + QStringLiteral("x") + QChar(0));
+    QTest::newRow("no-break space") << (QStringLiteral("a") + u({0xA0, 0xA0}) + QStringLiteral("b"));
+    QTest::newRow("byte-order mark") << (u({0xFEFF}) + QStringLiteral("x\n") + u({0xFEFF}));
+    QTest::newRow("object mark") << (QStringLiteral("a") + u({0xFFFC}) + QStringLiteral("b\n"));
+    QTest::newRow("outside the BMP") << (u({0x1F600, 0x1D538}) + QStringLiteral("\r\n") + u({0x10FFFD}));
+    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("\nb"));
+    QTest::newRow("Greek") << QStringLiteral("Καλημέρα,\r\nκόσμε· ΆΈΉ ϊΰ\n");
+}
+
+void tst_files::textGivesBackWhatWasSet()
+{
+    QFETCH(QString, text);
+    kelvane::RichTextBox box;
+    box.setText(QStringLiteral("an earlier\r\ntext\rwith its own line ends\n"));
+    box.setText(text);
+    QCOMPARE(box.Text(), text);
+    QTextCursor all(box.document());
+    all.select(QTextCursor::Document);
+    QCOMPARE(box.plainText(all), text);
+}
+
+void tst_files::lineEndIsOnePosition()
+{
+    kelvane::RichTextBox box;
+    box.setText(QStringLiteral("a\r\nb\rc\nd"));
+    QCOMPARE(box.document()->find(QStringLiteral("d")).selectionStart(), 6);
+    QCOMPARE(box.document()->characterCount(), 7 + 1);
+}
+
+void tst_files::paragraphsMadeInTheEditor_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lineEnd");
+    const QString platform =
+#ifdef Q_OS_WIN
+        QStringLiteral("\r\n");
+#else
+        QStringLiteral("\n");
+#endif
+    QTest::newRow("CR LF first") << QStringLiteral("a\r\nb\nc") << QStringLiteral("\r\n");
+    QTest::newRow("CR first") << (u({0x2029}) + QStringLiteral("a\rb\r\nc")) << QStringLiteral("\r");
+    QTest::newRow("LF first") << QStringLiteral("a\nb\r\nc") << QStringLiteral("\n");
+    QTest::newRow("no line end") << QStringLiteral("abc") << platform;
+    QTest::newRow("only separators") << (QStringLiteral("a") + u({0x2029}) + QStringLiteral("c")) << platform;
+}
+
+void tst_files::paragraphsMadeInTheEditor()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, lineEnd);
+    kelvane::RichTextBox box;
+    box.setText(text);
+    QCOMPARE(box.lineEnd(), lineEnd);
+
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClicks(&box, QStringLiteral("x"));
+    QCOMPARE(box.Text(), text + lineEnd + QStringLiteral("x"));
+}
+
+void tst_files::editingKeepsEachLineEnd_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expected");
+    // Characters: one 0-2, break 3, two 4-6, break 7, three 8-12, break 13, four 14-17
+    QTest::newRow("Enter at the end of a line")
+        << 7 << 7 << int(Qt::Key_Return) << 0 << QStringLiteral("one\r\ntwo\r\n\nthree\rfour");
+    QTest::newRow("Enter at the start of a line")
+        << 4 << 4 << int(Qt::Key_Return) << 0 << QStringLiteral("one\r\n\r\ntwo\nthree\rfour");
+    QTest::newRow("Enter inside a line")
+        << 10 << 10 << int(Qt::Key_Enter) << 0 << QStringLiteral("one\r\ntwo\nth\r\nree\rfour");
+    QTest::newRow("Enter over a selection")
+        << 5 << 10 << int(Qt::Key_Return) << 0 << QStringLiteral("one\r\nt\r\nree\rfour");
+    QTest::newRow("Shift+Enter") << 5 << 5 << int(Qt::Key_Return) << int(Qt::ShiftModifier)
+                                 << (QStringLiteral("one\r\nt") + u({0x2028}) + QStringLiteral("wo\nthree\rfour"));
+    QTest::newRow("Backspace at the start of a line")
+        << 4 << 4 << int(Qt::Key_Backspace) << 0 << QStringLiteral("onetwo\nthree\rfour");
+    QTest::newRow("Delete at the end of a line")
+        << 7 << 7 << int(Qt::Key_Delete) << 0 << QStringLiteral("one\r\ntwothree\rfour");
+    QTest::newRow("Delete over line ends")
+        << 2 << 9 << int(Qt::Key_Delete) << 0 << QStringLiteral("onhree\rfour");
+}
+
+// Each key acts as if the document's line end were typed at the cursor (or
+// the break taken away): the other paragraphs keep their own line ends.
+void tst_files::editingKeepsEachLineEnd()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, expected);
+    kelvane::RichTextBox box;
+    box.setText(QStringLiteral("one\r\ntwo\nthree\rfour"));
+    QTextCursor cursor(box.document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    QTest::keyClick(&box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(box.Text(), expected);
+}
+
+void tst_files::plainTextOfARange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("expected");
+    // Positions: a0 b1 |2 c3 d4 |5 e6 |7 f8
+    const QString text = QStringLiteral("ab\r\ncd\ne\rf");
+    QTest::newRow("inside a paragraph") << text << 3 << 4 << QStringLiteral("c");
+    QTest::newRow("across CR LF") << text << 1 << 4 << QStringLiteral("b\r\nc");
+    QTest::newRow("up to a break") << text << 3 << 5 << QStringLiteral("cd");
+    QTest::newRow("ending on a break") << text << 3 << 6 << QStringLiteral("cd\n");
+    QTest::newRow("the break alone") << text << 7 << 8 << QStringLiteral("\r");
+    QTest::newRow("everything") << text << 0 << 9 << text;
+    QTest::newRow("backwards") << text << 6 << 1 << QStringLiteral("b\r\ncd\n");
+    QTest::newRow("nothing") << text << 4 << 4 << QString();
+    QTest::newRow("one kind of line end") << QStringLiteral("ab\r\ncd\r\ne") << 1 << 6 << QStringLiteral("b\r\ncd\r\n");
+    QTest::newRow("kept characters") << (QStringLiteral("a") + u({0xA0, 0x2028}) + QStringLiteral("\r\nb")) << 1 << 5
+                                     << (u({0xA0, 0x2028}) + QStringLiteral("\r\nb"));
+}
+
+void tst_files::plainTextOfARange()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, expected);
+    kelvane::RichTextBox box;
+    box.setText(text);
+    QTextCursor range(box.document());
+    range.setPosition(start);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    QCOMPARE(box.plainText(range), expected);
+    QCOMPARE(box.Text(), text);
+}
+
+void tst_files::insertPlainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("expected");
+    // Positions: a0 b1 |2 c3 d4 |5 e6
+    const QString text = QStringLiteral("ab\ncd\r\ne");
+    QTest::newRow("plain, at the caret") << text << 1 << 1 << QStringLiteral("xy") << QStringLiteral("axyb\ncd\r\ne");
+    QTest::newRow("line ends, at the caret")
+        << text << 1 << 1 << QStringLiteral("x\r\ny\rz") << QStringLiteral("ax\r\ny\rzb\ncd\r\ne");
+    QTest::newRow("over a break") << text << 1 << 4 << QStringLiteral("Q") << QStringLiteral("aQd\r\ne");
+    QTest::newRow("over a break, with breaks")
+        << text << 4 << 6 << QStringLiteral("1\r2\n") << QStringLiteral("ab\nc1\r2\ne");
+    QTest::newRow("at the end") << text << 7 << 7 << QStringLiteral("\r\n\r") << (text + QStringLiteral("\r\n\r"));
+    QTest::newRow("at the start") << text << 0 << 0 << (u({0x2029}) + QStringLiteral("\r\n"))
+                                  << (u({0x2029}) + QStringLiteral("\r\n") + text);
+    QTest::newRow("everything") << text << 0 << 7 << QStringLiteral("z\rz") << QStringLiteral("z\rz");
+    QTest::newRow("another line end into one kind")
+        << QStringLiteral("ab\r\ncd") << 1 << 1 << QStringLiteral("x\ny\r\n") << QStringLiteral("ax\ny\r\nb\r\ncd");
+    QTest::newRow("nothing over a selection") << text << 1 << 6 << QString() << QStringLiteral("ae");
+}
+
+void tst_files::insertPlainText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, inserted);
+    QFETCH(QString, expected);
+    kelvane::RichTextBox box;
+    box.setText(text);
+    QTextCursor at(box.document());
+    at.setPosition(start);
+    at.setPosition(end, QTextCursor::KeepAnchor);
+    box.insertPlainText(at, inserted);
+    QCOMPARE(box.Text(), expected);
+    QCOMPARE(at.position(), std::min(start, end) + int(inserted.size() - inserted.count(QStringLiteral("\r\n"))));
+}
+
+// ---- Open and Save As ----
+
+void tst_files::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n");
+    QTest::newRow("lone CR") << QByteArray("one\rtwo\r");
+    QTest::newRow("LF") << QByteArray("one\ntwo\n");
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd\n\re\r\r\n\n\nf");
+    QTest::newRow("no line end at the end") << QByteArray("first\r\nlast");
+    QTest::newRow("CR at the very end") << QByteArray("x\r");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFtext\r\n");
+    QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("tab, form feed, NUL") << QByteArray("a\tb\fc\0d\0", 9);
+    QTest::newRow("no-break space") << QByteArray("a\xC2\xA0\xC2\xA0z");
+    QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8z\n");
+    QTest::newRow("paragraph separator") << QByteArray("a\xE2\x80\xA9z\xE2\x80\xA9");
+    QTest::newRow("frame marks") << QByteArray("a\xEF\xB7\x90z\xEF\xB7\x91\n");
+    QTest::newRow("noncharacters") << QByteArray("\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBF");
+    QTest::newRow("Greek") << QStringLiteral("Αλφάβητο: αβγδ ΆΈΊΌΎΏ ϊΰ\r\nτέλος").toUtf8();
+    QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80 \xF0\x9D\x94\xB8\r\n");
+
+    // 50 MB of Greek and Latin lines with every kind of line end.
+    const QByteArray lines[] = {QStringLiteral("Η γρήγορη καφέ αλεπού πηδά πάνω από τον σκύλο.\r\n").toUtf8(),
+                                QByteArray("The quick brown fox jumps over the lazy dog.\n"),
+                                QStringLiteral("Ξεσκεπάζω την ψυχοφθόρα βδελυγμία\r").toUtf8(),
+                                QByteArray("\t1234567890\xC2\xA0\xE2\x80\xA8|\r\n")};
+    QByteArray large;
+    large.reserve(50 * 1024 * 1024 + 128);
+    for (int i = 0; large.size() < 50 * 1024 * 1024; ++i)
+        large += lines[i % 4];
+    QTest::newRow("50 MB") << large;
+}
+
+// Open the file, then Open a name that does not exist (which fails and leaves
+// that name for Save As), then Save As: the new file must be the same bytes.
+void tst_files::roundTrip()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString in = filePath(dir, QStringLiteral("in.txt"));
+    const QString out = filePath(dir, QStringLiteral("out.txt"));
+    writeBytes(in, bytes);
+
+    frmmain w;
+    ScriptedMessages messages;
+    open(w, in);
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(w.txtkeimeno->Text().toUtf8() == bytes);
+    open(w, out);
+    QCOMPARE(messages.shown.size(), 1);
+    w.mnusaveas->trigger();
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(readBytes(out) == bytes);
+}
+
+void tst_files::openNamesTheWindowAfterTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir, QStringLiteral("γράμμα.txt"));
+    writeBytes(path, "Αγαπητέ φίλε,\r\n");
+    frmmain w;
+    ScriptedMessages messages;
+    open(w, path);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane - ") + path);
+    QCOMPARE(w.cdlcommon->FileName, path);
+    QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("Αγαπητέ φίλε,\r\n"));
+}
+
+void tst_files::openOfAnEmptyFile()
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir, QStringLiteral("empty.txt"));
+    writeBytes(path, QByteArray());
+    frmmain w;
+    ScriptedMessages messages;
+    open(w, path);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(w.txtkeimeno->Text(), QString());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane - ") + path);
+}
+
+void tst_files::openFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("missing") << QStringLiteral("missing.txt") << QByteArray();
+    QTest::newRow("a folder") << QStringLiteral("folder") << QByteArray();
+    QTest::newRow("not UTF-8") << QStringLiteral("latin1.txt") << QByteArray("caf\xE9\n");
+    QTest::newRow("cut short at the end") << QStringLiteral("short.txt") << QByteArray("ab\xCE");
+    QTest::newRow("encoded surrogate") << QStringLiteral("cesu.txt") << QByteArray("a\xED\xA0\x80z");
+    QTest::newRow("overlong NUL") << QStringLiteral("overlong.txt") << QByteArray("a\xC0\x80z");
+}
+
+// A failed Open tells the user and changes nothing but FileName.
+void tst_files::openFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = filePath(dir, name);
+    if (name == QLatin1String("folder"))
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    else if (!bytes.isEmpty())
+        writeBytes(path, bytes);
+    const QString before = filePath(dir, QStringLiteral("before.txt"));
+    writeBytes(before, "before\r\n");
+
+    frmmain w;
+    ScriptedMessages messages;
+    open(w, before);
+    w.txtkeimeno->insertPlainText(QStringLiteral("edited "));
+    const QString text = w.txtkeimeno->Text();
+    const QString caption = w.windowTitle();
+
+    open(w, path);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.at(0).text, openFailure(path));
+    QCOMPARE(messages.shown.at(0).style, 16);
+    QCOMPARE(messages.shown.at(0).title, openTitle);
+    QCOMPARE(w.txtkeimeno->Text(), text);
+    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.cdlcommon->FileName, path);
+}
+
+// Cancel loads nothing, even with a name left from an earlier choice, and
+// that name is still the one Save As writes to.
+void tst_files::cancelLoadsNothing()
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir, QStringLiteral("a.txt"));
+    writeBytes(path, "on disk");
+    frmmain w;
+    ScriptedMessages messages;
+    {
+        ScriptedFiles box({QString()});
+        w.mnuopen->trigger();
+        QCOMPARE(box.shown.size(), 1);
+    }
+    QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("Πληκτρολογήστε το κείμενό σας εδώ..."));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane"));
+
+    open(w, path);
+    w.txtkeimeno->setText(QStringLiteral("edited"));
+    {
+        ScriptedFiles box({QString()});
+        w.mnuopen->trigger();
+        QCOMPARE(box.shown.size(), 1);
+    }
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("edited"));
+    QCOMPARE(w.cdlcommon->FileName, path);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane - ") + path);
+
+    messages.answer(runtime::AnswerYes);
+    w.mnusaveas->trigger();
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.at(0).text, QStringLiteral("Να αντικατασταθεί?"));
+    QCOMPARE(readBytes(path), QByteArray("edited"));
+}
+
+void tst_files::filterAndFolderFromTheSecondDisplay()
+{
+    const QString filter = QStringLiteral("Text(*.txt)|*.txt| AllFiles(*.*)|*.*");
+    const QString appPath = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    {
+        frmmain w;
+        ScriptedFiles box;
+        w.mnuopen->trigger();
+        w.mnuopen->trigger();
+        QCOMPARE(box.shown.size(), 2);
+        QVERIFY(box.shown.at(0).filter.isEmpty() && box.shown.at(0).initDir.isEmpty());
+        QCOMPARE(box.shown.at(0).flags, 0);
+        QCOMPARE(box.shown.at(1).filter, filter);
+        QCOMPARE(box.shown.at(1).initDir, appPath);
+        QCOMPARE(w.cdlcommon->Filter, filter);
+        QCOMPARE(w.cdlcommon->InitDir, appPath);
+    }
+    {
+        // Save As sets them too; the font command's flags reach the box.
+        frmmain w;
+        ScriptedMessages messages;
+        ScriptedFiles box;
+        w.mnusaveas->trigger();
+        w.cdlcommon->Flags = 66311;
+        w.mnuopen->trigger();
+        QCOMPARE(box.shown.size(), 1);
+        QCOMPARE(box.shown.at(0).filter, filter);
+        QCOMPARE(box.shown.at(0).initDir, appPath);
+        QCOMPARE(box.shown.at(0).flags, 66311);
+    }
+}
+
+void tst_files::saveAsReplaceQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("Yes") << int(runtime::AnswerYes) << QByteArray("abc");
+    QTest::newRow("No") << int(runtime::AnswerNo) << QByteArray("old\r\n");
+}
+
+void tst_files::saveAsReplaceQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const QString path = filePath(dir, QStringLiteral("doc.txt"));
+    writeBytes(path, "old\r\n");
+    frmmain w;
+    ScriptedMessages messages({answer});
+    open(w, path);
+    w.txtkeimeno->setText(QStringLiteral("abc"));
+    const QString caption = w.windowTitle();
+
+    w.mnusaveas->trigger();
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.at(0).text, QStringLiteral("Να αντικατασταθεί?"));
+    QCOMPARE(messages.shown.at(0).style, 36);
+    QCOMPARE(messages.shown.at(0).title, QStringLiteral("Το αρχείο ήδη υπάρχει!"));
+    QCOMPARE(readBytes(path), expected);
+    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.cdlcommon->FileName, path);
+    QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("abc"));
+}
+
+void tst_files::saveAsBeforeAnyOpen()
+{
+    frmmain w;
+    ScriptedMessages messages;
+    w.mnusaveas->trigger();
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.at(0).text, saveFailure);
+    QCOMPARE(messages.shown.at(0).style, 16);
+    QCOMPARE(messages.shown.at(0).title, openTitle);
+    QVERIFY(w.cdlcommon->FileName.isEmpty());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane"));
+}
+
+void tst_files::saveAsAfterTheFileWasDeleted()
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir, QStringLiteral("doc.txt"));
+    writeBytes(path, "text\n");
+    frmmain w;
+    ScriptedMessages messages;
+    open(w, path);
+    QVERIFY(QFile::remove(path));
+    w.mnusaveas->trigger();
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(readBytes(path), QByteArray("text\n"));
+}
+
+void tst_files::saveAsKeepsOnlyTheCharacters()
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir, QStringLiteral("doc.txt"));
+    writeBytes(path, "plain bold\r\nplain");
+    frmmain w;
+    ScriptedMessages messages({runtime::AnswerYes});
+    open(w, path);
+    QTextCursor bold(w.txtkeimeno->document());
+    bold.setPosition(6);
+    bold.setPosition(14, QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    format.setFontFamilies({QStringLiteral("Serif")});
+    bold.mergeCharFormat(format);
+    w.mnusaveas->trigger();
+    QCOMPARE(readBytes(path), QByteArray("plain bold\r\nplain"));
+    open(w, path);
+    QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("plain bold\r\nplain"));
+    QCOMPARE(w.txtkeimeno->document()->findBlockByNumber(0).begin().fragment().charFormat().fontWeight(),
+             int(QFont::Normal));
+}
+
+void tst_files::saveAsFailureLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("a folder of that name") << QStringLiteral("folder");
+    QTest::newRow("no such folder") << QStringLiteral("no folder");
+    QTest::newRow("a character the encoding cannot hold") << QStringLiteral("encoding");
+#ifdef Q_OS_LINUX
+    QTest::newRow("no room") << QStringLiteral("no room");
+    QTest::newRow("no access") << QStringLiteral("no access");
+#endif
+}
+
+void tst_files::saveAsFailureLeavesTheOldFile()
+{
+    QFETCH(QString, failure);
+#ifdef Q_OS_LINUX
+    if (failure == QLatin1String("no access") && geteuid() == 0)
+        QSKIP("the superuser may write anywhere");
+#endif
+    QTemporaryDir dir;
+    const QByteArray old = "the old file, which must survive\r\n";
+    QString path = filePath(dir, QStringLiteral("doc.txt"));
+    writeBytes(path, old);
+
+    frmmain w;
+    ScriptedMessages messages({runtime::AnswerYes});
+    open(w, path);
+    w.txtkeimeno->setText(QString(4096, u'x'));
+    const QString text = w.txtkeimeno->Text();
+
+    if (failure == QLatin1String("folder")) {
+        path = filePath(dir, QStringLiteral("folder"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        w.cdlcommon->FileName = path;
+    } else if (failure == QLatin1String("no folder")) {
+        path = filePath(dir, QStringLiteral("none/doc.txt"));
+        w.cdlcommon->FileName = path;
+    } else if (failure == QLatin1String("encoding")) {
+        w.txtkeimeno->setText(QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"));
+    }
+
+#ifdef Q_OS_LINUX
+    // A file-size limit makes the writing fail half way, as a full disk does.
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit saved = limit;
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    if (failure == QLatin1String("no room")) {
+        limit.rlim_cur = 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    if (failure == QLatin1String("no access"))
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+#endif
+    w.mnusaveas->trigger();
+#ifdef Q_OS_LINUX
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, savedSignal);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
+
+    QCOMPARE(messages.shown.size(), failure == QLatin1String("folder") || failure == QLatin1String("no folder") ? 1 : 2);
+    QCOMPARE(messages.shown.last().text, saveFailure);
+    QCOMPARE(messages.shown.last().style, 16);
+    QCOMPARE(messages.shown.last().title, openTitle);
+    QCOMPARE(readBytes(filePath(dir, QStringLiteral("doc.txt"))), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.txt")});
+    QCOMPARE(w.cdlcommon->FileName, path);
+    if (failure != QLatin1String("encoding"))
+        QCOMPARE(w.txtkeimeno->Text(), text);
+}
+
+// Reading shows the wait cursor, and it is gone before any message.
+void tst_files::waitCursorWhileReading()
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir, QStringLiteral("doc.txt"));
+    writeBytes(path, "text\n");
+    frmmain w;
+    QList<int> shapes;
+    connect(w.txtkeimeno->document(), &QTextDocument::contentsChange, this, [&shapes] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        shapes.append(c ? int(c->shape()) : -1);
+    });
+    QList<bool> waitingAtMessage;
+    ScriptedMessages messages;
+    runtime::MessagePresenter scripted = runtime::setMessagePresenter(
+        [&](const QString& text, int style, const QString& title) {
+            waitingAtMessage.append(QGuiApplication::overrideCursor() != nullptr);
+            return scripted(text, style, title);
+        });
+    open(w, path);
+    QVERIFY(!shapes.isEmpty());
+    for (int shape : std::as_const(shapes))
+        QCOMPARE(shape, int(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    open(w, filePath(dir, QStringLiteral("missing.txt")));
+    w.cdlcommon->FileName = filePath(dir, QStringLiteral("none/doc.txt"));
+    w.mnusaveas->trigger();
+    runtime::setMessagePresenter(std::move(scripted));
+    QCOMPARE(waitingAtMessage, QList<bool>({false, false}));
+    QCOMPARE(messages.shown.size(), 2);
+}
+
+// ---- The file box ----
+
+void tst_files::nameFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("the editor's") << QStringLiteral("Text(*.txt)|*.txt| AllFiles(*.*)|*.*")
+                                  << QStringList{QStringLiteral("Text(*.txt) (*.txt)"),
+                                                 QStringLiteral(" AllFiles(*.*) (*)")};
+    QTest::newRow("none") << QString() << QStringList();
+    QTest::newRow("a description without pattern")
+        << QStringLiteral("Text|*.txt|Odd") << QStringList{QStringLiteral("Text (*.txt)")};
+    QTest::newRow("several patterns") << QStringLiteral("Κείμενα|*.txt; *.log;*.ini")
+                                      << QStringList{QStringLiteral("Κείμενα (*.txt *.log *.ini)")};
+}
+
+void tst_files::nameFilters()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(kelvane::nameFilters(filter), expected);
+}
+
+// The real box: it starts in InitDir with the filters, lets one file only be
+// chosen even with the font command's flags, and takes a bare name that does
+// not exist in the folder it shows, so Open reaches its failure message.
+void tst_files::realBoxTakesATypedNameInItsFolder()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("a.txt")), "a");
+    frmmain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.cdlcommon->Filter = QStringLiteral("Text(*.txt)|*.txt| AllFiles(*.*)|*.*");
+    w.cdlcommon->InitDir = QDir::toNativeSeparators(dir.path());
+    w.cdlcommon->Flags = 66311;
+
+    ScriptedMessages messages;
+    QString directory;
+    QStringList filters;
+    QStringList shownFilters;
+    QFileDialog::FileMode mode = QFileDialog::Directory;
+    QList<QAbstractItemView::SelectionMode> selection;
+    testsupport::whenModal([&](QWidget* box) {
+        auto* files = qobject_cast<QFileDialog*>(box);
+        QVERIFY(files);
+        directory = files->directory().absolutePath();
+        filters = files->nameFilters();
+        if (auto* combo = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < combo->count(); ++i)
+                shownFilters.append(combo->itemText(i));
+        mode = files->fileMode();
+        for (auto* view : files->findChildren<QAbstractItemView*>(QStringLiteral("listView")))
+            selection.append(view->selectionMode());
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        QTest::keyClicks(name, QStringLiteral("missing.txt"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    w.mnuopen->trigger();
+
+    QCOMPARE(directory, QDir(dir.path()).absolutePath());
+    QCOMPARE(filters, QStringList({QStringLiteral("Text(*.txt) (*.txt)"), QStringLiteral("AllFiles(*.*) (*)")}));
+    QCOMPARE(shownFilters, QStringList({QStringLiteral("Text(*.txt)"), QStringLiteral("AllFiles(*.*)")}));
+    QCOMPARE(mode, QFileDialog::AnyFile);
+    QCOMPARE(selection, QList<QAbstractItemView::SelectionMode>{QAbstractItemView::SingleSelection});
+    const QString missing = filePath(dir, QStringLiteral("missing.txt"));
+    QCOMPARE(w.cdlcommon->FileName, missing);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.at(0).text, openFailure(missing));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane"));
+}
+
+void tst_files::realBoxCancel()
+{
+    QTemporaryDir dir;
+    const QString path = filePath(dir, QStringLiteral("a.txt"));
+    writeBytes(path, "a");
+    frmmain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.cdlcommon->FileName = path;
+    bool seen = false;
+    testsupport::whenModal([&](QWidget* box) {
+        seen = qobject_cast<QFileDialog*>(box) != nullptr;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    w.mnuopen->trigger();
+    QVERIFY(seen);
+    QCOMPARE(w.cdlcommon->FileName, path);
+    QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("Πληκτρολογήστε το κείμενό σας εδώ..."));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane"));
+}
+
+QTEST_MAIN(tst_files)
+#include "tst_files.moc"
