@@ -1,6 +1,7 @@
 #include "richtextbox.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -262,6 +263,19 @@ int RichTextBox::Find(const QString& text, int start)
         return -1;
     setTextCursor(match);
     return match.selectionStart();
+}
+
+QMimeData* RichTextBox::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(SelText());
+    return data;
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText())
+        setSelText(source->text());
 }
 
 } // namespace kelvane

@@ -73,6 +73,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The keyboard's and the mouse's clipboard and drag paths carry the same
+    // plain text as the menu commands, every character and line end kept.
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     QStringView lineEndOf(const QTextBlock& block) const;

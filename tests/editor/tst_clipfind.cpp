@@ -53,6 +53,8 @@ private slots:
     void cutAndCopyWithNothingSelectedEmptyTheClipboard_data();
     void cutAndCopyWithNothingSelectedEmptyTheClipboard();
     void copyKeepsLineEnds();
+    void clipboardKeepsEveryCharacter_data();
+    void clipboardKeepsEveryCharacter();
     void pasteReplacesTheSelectionAndKeepsTheClipboard();
     void pasteAtTheCaret();
     void pasteWithAnEmptyClipboardDeletesTheSelection();
@@ -129,6 +131,39 @@ void tst_clipfind::copyKeepsLineEnds()
     selectIn(w.txtkeimeno, QStringLiteral("xy"), 1, 1);
     w.mnupaste->trigger();
     QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("xb\ncd\ney"));
+}
+
+// Mixed line ends, a no-break space and a line separator go through the
+// clipboard unchanged, by the menu and by the keyboard alike.
+void tst_clipfind::clipboardKeepsEveryCharacter_data()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("menu") << false;
+    QTest::newRow("keyboard") << true;
+}
+
+void tst_clipfind::clipboardKeepsEveryCharacter()
+{
+    QFETCH(bool, keyboard);
+    const QString piece = QStringLiteral("b\r\nc\rd\ne\u00a0f\u2028g\u2029h");
+    const QString text = u'a' + piece + u'z';
+    frmmain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.txtkeimeno->setFocus();
+    selectIn(w.txtkeimeno, text, 1, 1 + 13);
+    QCOMPARE(w.txtkeimeno->SelText(), piece);
+    if (keyboard)
+        QTest::keyClick(w.txtkeimeno, Qt::Key_X, Qt::ControlModifier);
+    else
+        w.mnucut->trigger();
+    QCOMPARE(clipboard()->text(), piece);
+    QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("az"));
+    if (keyboard)
+        QTest::keyClick(w.txtkeimeno, Qt::Key_V, Qt::ControlModifier);
+    else
+        w.mnupaste->trigger();
+    QCOMPARE(w.txtkeimeno->Text(), text);
 }
 
 void tst_clipfind::pasteReplacesTheSelectionAndKeepsTheClipboard()
