@@ -1,6 +1,7 @@
 #include "commondialog.h"
 
 #include "filebox.h"
+#include "fontbox.h"
 
 #include <QDir>
 
@@ -19,13 +20,7 @@ bool CommonDialog::ShowOpen()
     return true;
 }
 
-} // namespace kelvane
-
 // ---- Font box ----
-
-#include "fontbox.h"
-
-namespace kelvane {
 
 bool CommonDialog::ShowFont()
 {

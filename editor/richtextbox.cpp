@@ -1,8 +1,14 @@
 #include "richtextbox.h"
 
+#include "runtime/failure.h"
+#include "runtime/regional.h"
+
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMimeData>
+#include <QPalette>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cstring>
@@ -278,17 +284,7 @@ void RichTextBox::insertFromMimeData(const QMimeData* source)
         setSelText(source->text());
 }
 
-} // namespace kelvane
-
 // ---- Selection formatting ----
-
-#include "runtime/failure.h"
-
-#include <QLocale>
-#include <QPalette>
-#include <QTextCharFormat>
-
-namespace kelvane {
 
 namespace {
 
@@ -322,13 +318,14 @@ void RichTextBox::setSelFontSize(float points)
 
 void RichTextBox::setSelFontSize(const QString& points)
 {
-    bool ok = false;
-    float value = QLocale().toFloat(points, &ok);
-    if (!ok)
+    std::optional<float> value = runtime::toSingle(points);
+    if (!value) {
+        bool ok = false;
         value = QLocale::c().toFloat(points, &ok);
-    if (!ok)
-        throw refusedSize(points);
-    setSelFontSize(value);
+        if (!ok)
+            throw refusedSize(points);
+    }
+    setSelFontSize(*value);
 }
 
 void RichTextBox::setSelBold(bool on)
