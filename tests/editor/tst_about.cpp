@@ -348,26 +348,13 @@ void tst_about::realExitBox()
     frmmain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QString title;
-    QString text;
-    int icon = -1;
-    QList<int> buttons;
-    testsupport::whenModal([&](QWidget* box) {
-        auto* m = qobject_cast<QMessageBox*>(box);
-        QVERIFY(m);
-        title = m->windowTitle();
-        text = m->text();
-        icon = m->icon();
-        for (QAbstractButton* b : m->buttons())
-            buttons.append(m->standardButton(b));
-        m->button(QMessageBox::No)->click();
-    });
+    testsupport::SeenMessageBox seen;
+    testsupport::pressOnNextMessageBox(QMessageBox::No, seen);
     w.mnuexit->trigger();
-    QCOMPARE(title, QStringLiteral("Έξοδος?"));
-    QCOMPARE(text, QStringLiteral("Έξοδος από το πρόγραμμα?"));
-    QCOMPARE(icon, int(QMessageBox::NoIcon));
-    std::sort(buttons.begin(), buttons.end());
-    QCOMPARE(buttons, (QList<int>{QMessageBox::Yes, QMessageBox::No}));
+    QCOMPARE(seen.title, QStringLiteral("Έξοδος?"));
+    QCOMPARE(seen.text, QStringLiteral("Έξοδος από το πρόγραμμα?"));
+    QCOMPARE(seen.icon, int(QMessageBox::NoIcon));
+    QCOMPARE(seen.buttons, (QList<int>{QMessageBox::Yes, QMessageBox::No}));
     QCOMPARE(m_ends, 0);
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
@@ -415,22 +402,12 @@ void tst_about::realNoticeBox()
 {
     frmmain w;
     w.show();
-    QString title;
-    int icon = -1;
-    QList<int> buttons;
-    testsupport::whenModal([&](QWidget* box) {
-        auto* m = qobject_cast<QMessageBox*>(box);
-        QVERIFY(m);
-        title = m->windowTitle();
-        icon = m->icon();
-        for (QAbstractButton* b : m->buttons())
-            buttons.append(m->standardButton(b));
-        m->button(QMessageBox::Ok)->click();
-    });
+    testsupport::SeenMessageBox seen;
+    testsupport::pressOnNextMessageBox(QMessageBox::Ok, seen);
     w.mnusave->trigger();
-    QCOMPARE(title, QStringLiteral("Υπό κατασκευή!"));
-    QCOMPARE(icon, int(QMessageBox::Information));
-    QCOMPARE(buttons, (QList<int>{QMessageBox::Ok}));
+    QCOMPARE(seen.title, QStringLiteral("Υπό κατασκευή!"));
+    QCOMPARE(seen.icon, int(QMessageBox::Information));
+    QCOMPARE(seen.buttons, (QList<int>{QMessageBox::Ok}));
 }
 
 QTEST_MAIN(tst_about)

@@ -62,27 +62,16 @@ void tst_runtime::messageBoxStyles()
     QFETCH(int, icon);
     QFETCH(QList<int>, buttons);
     QFETCH(QList<int>, answers);
+    QList<int> shown = buttons;
+    std::sort(shown.begin(), shown.end());
     for (int i = 0; i < buttons.size(); ++i) {
-        int seenIcon = -1;
-        QString seenTitle;
-        QList<int> seenButtons;
-        testsupport::whenModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            seenIcon = box->icon();
-            seenTitle = box->windowTitle();
-            for (QAbstractButton* b : box->buttons())
-                seenButtons.append(box->standardButton(b));
-            box->button(QMessageBox::StandardButton(buttons.at(i)))->click();
-        });
+        testsupport::SeenMessageBox seen;
+        testsupport::pressOnNextMessageBox(QMessageBox::StandardButton(buttons.at(i)), seen);
         const int answer = showMessageBox(QStringLiteral("Κείμενο"), style, QStringLiteral("Τίτλος"));
         QCOMPARE(answer, answers.at(i));
-        QCOMPARE(seenIcon, icon);
-        QCOMPARE(seenTitle, QStringLiteral("Τίτλος"));
-        std::sort(seenButtons.begin(), seenButtons.end());
-        QList<int> expected = buttons;
-        std::sort(expected.begin(), expected.end());
-        QCOMPARE(seenButtons, expected);
+        QCOMPARE(seen.icon, icon);
+        QCOMPARE(seen.title, QStringLiteral("Τίτλος"));
+        QCOMPARE(seen.buttons, shown);
     }
 }
 

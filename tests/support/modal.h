@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 namespace testsupport {
@@ -28,6 +31,35 @@ inline void whenModal(std::function<void(QWidget*)> act)
             act(box);
     });
     poll->start(10);
+}
+
+// What a real message box showed: its title, text, icon and buttons (the
+// buttons' standard codes, sorted).
+struct SeenMessageBox {
+    QString title;
+    QString text;
+    int icon = -1;
+    QList<int> buttons;
+};
+
+// Records the next message box that opens into `seen` and presses `press`.
+inline void pressOnNextMessageBox(QMessageBox::StandardButton press, SeenMessageBox& seen)
+{
+    whenModal([&seen, press](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box)
+            return;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton* b : box->buttons())
+            seen.buttons.append(box->standardButton(b));
+        std::sort(seen.buttons.begin(), seen.buttons.end());
+        if (QAbstractButton* b = box->button(press))
+            b->click();
+        else
+            box->reject();
+    });
 }
 
 } // namespace testsupport
