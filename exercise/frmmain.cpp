@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -136,6 +135,12 @@ frmmain::frmmain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     timer1->start();
 }
 
+frmmain::~frmmain()
+{
+    // The focus moves about while the controls go; that is nobody's doing.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void frmmain::buildControls()
 {
     cmdquit = control<QPushButton>(this, "cmdquit", twipsRect(9120, 5520, 975, 495));
@@ -217,7 +222,10 @@ void frmmain::connectHandlers()
 
     connect(lstfonts, &QListWidget::itemSelectionChanged, this, guarded([this] { lstfonts_Click(); }));
     connect(cmbfontsize, &QComboBox::activated, this, guarded([this] { cmbfontsize_Click(); }));
-    cmbfontsize->installEventFilter(this);
+    // Followed through the application, not the field's own focus events:
+    // when the user comes back from another window by a click on another
+    // control, the field lost the focus to that window long before.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
 
     for (QScrollBar* bar : {hscrday, hscrmonth, hscryear})
         bar->installEventFilter(this);
@@ -240,19 +248,22 @@ bool frmmain::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == cmbfontsize && event->type() == QEvent::FocusOut) {
-        // Its own list dropping down, or another window coming to the front,
-        // takes the focus without moving it to another control.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        const QWidget* next = QApplication::focusWidget();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && next
-            && next->window() == this) {
-            // After the focus has settled, so a message box opens outside the focus change.
-            QMetaObject::invokeMethod(this, runtime::guarded([this] { cmbfontsize_LostFocus(); }),
-                                      Qt::QueuedConnection);
-        }
-    }
     return QWidget::eventFilter(watched, event);
+}
+
+// The size field's LostFocus: the focus passes from it to another control of
+// this window. Its own drop-down list, a message box or another window take
+// the focus without giving it to another control.
+void frmmain::focusMoved(QWidget* now)
+{
+    if (!now || now->window() != this)
+        return;
+    const bool leftSize = m_lastFocus == cmbfontsize && now != cmbfontsize && !cmbfontsize->isAncestorOf(now);
+    m_lastFocus = cmbfontsize->isAncestorOf(now) ? cmbfontsize : now;
+    if (leftSize) {
+        // After the focus has settled, so a message box opens outside the focus change.
+        QMetaObject::invokeMethod(this, runtime::guarded([this] { cmbfontsize_LostFocus(); }), Qt::QueuedConnection);
+    }
 }
 
 void frmmain::changeEvent(QEvent* event)

@@ -23,6 +23,7 @@ class frmmain : public QWidget {
 
 public:
     explicit frmmain(QWidget* parent = nullptr);
+    ~frmmain() override;
 
     // Controls
     QPushButton* cmdquit = nullptr;
@@ -79,8 +80,11 @@ private:
     void connectHandlers();
     void applyColours();
     QString composedDate() const;
+    void focusMoved(QWidget* now);
 
     bool m_placed = false;
+    // The control of this window that last held the focus.
+    const QWidget* m_lastFocus = nullptr;
 };
 
 } // namespace tobrin

@@ -78,6 +78,8 @@ private slots:
     void typedSizeTakesEffectOnLeaving_data();
     void typedSizeTakesEffectOnLeaving();
     void lostFocusOnlyWhenAnotherControlTakesIt();
+    void leavingForAControlOfTheWindowBehind_data();
+    void leavingForAControlOfTheWindowBehind();
     void realErrorBoxAndTheProgramGoesOn();
 
     void scrollBarsComposeTheDate();
@@ -531,6 +533,49 @@ void tst_tobrin::lostFocusOnlyWhenAnotherControlTakesIt()
     QCoreApplication::processEvents();
     QCOMPARE(size(), 14.0);
     QVERIFY(m_messages->shown.isEmpty());
+}
+
+void tst_tobrin::leavingForAControlOfTheWindowBehind_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("size"); // 0: refused
+    QTest::newRow("a size") << "14" << 14.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+}
+
+// The user goes to another window and comes back by a click on another
+// control: the focus has left the size field for that control.
+void tst_tobrin::leavingForAControlOfTheWindowBehind()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, size);
+    auto w = shownWindow();
+    const double before = w->txtkeimeno->font().pointSizeF();
+    w->cmbfontsize->setFocus();
+    replaceSizeText(*w, typed);
+
+    QWidget other;
+    other.setGeometry(10, 10, 100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCoreApplication::processEvents();
+    QTest::mouseClick(w->chkbold, Qt::LeftButton);
+    w->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->chkbold));
+    QCoreApplication::processEvents();
+
+    QVERIFY(w->txtkeimeno->font().bold());
+    QCOMPARE(w->cmbfontsize->currentText(), typed);
+    if (size > 0) {
+        QCOMPARE(w->txtkeimeno->font().pointSizeF(), size);
+        QVERIFY(m_messages->shown.isEmpty());
+    } else {
+        QCOMPARE(w->txtkeimeno->font().pointSizeF(), before);
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(m_messages->shown.last().text, kSizeMessage);
+    }
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->chkbold));
 }
 
 void tst_tobrin::realErrorBoxAndTheProgramGoesOn()
