@@ -5,6 +5,7 @@
 #include "runtime/twips.h"
 #include "support/modal.h"
 #include "support/scripted.h"
+#include "support/scrollbar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,21 +33,7 @@ namespace {
 const QString kPrompt = QStringLiteral("Welcome! Type your text here...");
 const QString kSizeMessage = QStringLiteral("Please give an integer!");
 
-QRect barPart(QScrollBar* bar, QStyle::SubControl part)
-{
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.upsideDown = bar->invertedAppearance();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-}
+using testsupport::barPart;
 
 void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::MouseButtons held)
 {

@@ -17,6 +17,7 @@
 #include "runtime/regional.h"
 #include "support/randomrun.h"
 #include "support/scripted.h"
+#include "support/scrollbar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -294,21 +295,7 @@ Step makeStep(std::mt19937& rng)
 
 // ---- Driving the window ----
 
-QRect barPart(QScrollBar* bar, QStyle::SubControl part)
-{
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.subControls = QStyle::SC_All;
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.upsideDown = bar->invertedAppearance();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-}
+using testsupport::barPart;
 
 QRect comboArrow(QComboBox* combo)
 {
