@@ -130,18 +130,25 @@ void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
-    const bool newParagraph = event->matches(QKeySequence::InsertParagraphSeparator) && !isReadOnly();
-    QTextEdit::keyPressEvent(event);
+    if (!event->matches(QKeySequence::InsertParagraphSeparator) || isReadOnly()) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    // Every Enter starts a paragraph like the one it is in. The toolkit's own
+    // Enter, in an empty paragraph of a format of its own, only drops that
+    // format and inserts nothing.
+    QTextCursor cursor = textCursor();
+    cursor.insertBlock(cursor.blockFormat(), cursor.charFormat());
     // The document leaves the split paragraph's line end on the part before
     // the cursor; it belongs to the part after, and the new break is the
     // document's, as if its line end had been typed.
-    const QTextCursor cursor = textCursor();
     QTextBlock after = cursor.block();
     QTextBlock before = after.previous();
-    if (newParagraph && event->isAccepted() && cursor.atBlockStart() && before.isValid()) {
-        after.setUserState(before.userState());
-        before.setUserState(-1);
-    }
+    after.setUserState(before.userState());
+    before.setUserState(-1);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
 }
 
 QString RichTextBox::lineEnd() const

@@ -114,6 +114,8 @@ private slots:
     void paragraphsMadeInTheEditor();
     void editingKeepsEachLineEnd_data();
     void editingKeepsEachLineEnd();
+    void enterInAnEmptyAlignedParagraph_data();
+    void enterInAnEmptyAlignedParagraph();
     void plainTextOfARange_data();
     void plainTextOfARange();
     void insertPlainText_data();
@@ -274,6 +276,38 @@ void tst_files::editingKeepsEachLineEnd()
     box.setTextCursor(cursor);
     QTest::keyClick(&box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(box.Text(), expected);
+}
+
+void tst_files::enterInAnEmptyAlignedParagraph_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty text") << QString() << 0 << QStringLiteral("\n");
+    QTest::newRow("empty last line") << QStringLiteral("one\r\ntwo\n") << 8 << QStringLiteral("one\r\ntwo\n\r\n");
+    QTest::newRow("empty line between")
+        << QStringLiteral("one\r\n\rtwo") << 4 << QStringLiteral("one\r\n\r\n\rtwo");
+}
+
+// Enter in an empty paragraph of its own alignment starts a new paragraph
+// as it does anywhere else: the key is not lost, the alignment stays, and
+// the other paragraphs keep their own line ends.
+void tst_files::enterInAnEmptyAlignedParagraph()
+{
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(QString, expected);
+    kelvane::RichTextBox box;
+    box.setText(text);
+    QTextCursor cursor(box.document());
+    cursor.setPosition(at);
+    box.setTextCursor(cursor);
+    box.setSelAlignment(2);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.Text(), expected);
+    QCOMPARE(box.textCursor().position(), at + 1);
+    QCOMPARE(box.textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(box.document()->findBlock(at).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 void tst_files::plainTextOfARange_data()
