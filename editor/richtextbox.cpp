@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cstring>
+#include <vector>
 
 namespace kelvane {
 
@@ -24,9 +25,34 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
 
 namespace {
 
-// A paragraph's own line end, kept in its block's user state. A block the
-// document makes starts at -1, which stands for the document's line end.
+// The line ends a paragraph may have. Each paragraph break is a character
+// of the document, and its own character format keeps the line end it
+// stands for: the format goes with the break through every edit, undo and
+// redo. No mark is the document's line end.
 enum LineEnd : int { Lf, CrLf, Cr, ParagraphSeparator, FrameStart, FrameEnd };
+
+constexpr int kLineEnd = QTextFormat::UserProperty + 1;
+
+int markOf(const QTextCharFormat& format)
+{
+    const int mark = format.hasProperty(kLineEnd) ? format.intProperty(kLineEnd) : -1;
+    return mark >= Lf && mark <= FrameEnd ? mark : -1;
+}
+
+// Marks the break that ends `block`; -1 is the document's line end. Part of
+// the edit block that is open, so undone with it. (A block's own character
+// format is that of the break before it.)
+void markBreakAfter(QTextCursor& cursor, const QTextBlock& block, int mark)
+{
+    if (markOf(block.next().charFormat()) == mark)
+        return;
+    QTextCharFormat format;
+    format.setProperty(kLineEnd, mark);
+    const int at = block.position() + block.length() - 1;
+    cursor.setPosition(at);
+    cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(format);
+}
 
 QStringView textOf(int end)
 {
@@ -77,26 +103,43 @@ void forEachBreak(QStringView text, F f)
 QString RichTextBox::Text() const
 {
     QString raw = document()->toRawText();
-    putLineEnds(raw, document()->begin(), 0);
+    putLineEnds(raw, document()->begin());
     return raw;
 }
 
 void RichTextBox::setText(const QString& text)
 {
+    // The caret's format becomes the format of every character of the new
+    // text, its breaks too: one taken from a break must leave its mark behind.
+    QTextCursor caret = textCursor();
+    QTextCharFormat typing = caret.charFormat();
+    if (typing.hasProperty(kLineEnd)) {
+        typing.clearProperty(kLineEnd);
+        caret.clearSelection();
+        caret.setCharFormat(typing);
+        setTextCursor(caret);
+    }
     setPlainText(text);
     // Only the paragraphs whose line end is not the document's own need a mark.
     m_lineEnd = -1;
     m_ownEnds = false;
-    int number = 0;
+    QTextDocument* doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor marks(doc);
+    marks.beginEditBlock();
+    QTextBlock block = doc->begin();
     forEachBreak(text, [&](LineEnd end) {
         if (m_lineEnd < 0 && end <= Cr)
             m_lineEnd = end;
         if (end != documentLineEnd()) {
-            document()->findBlockByNumber(number).setUserState(end);
+            markBreakAfter(marks, block, end);
             m_ownEnds = true;
         }
-        ++number;
+        block = block.next();
     });
+    marks.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
 }
 
 QString RichTextBox::plainText(const QTextCursor& range) const
@@ -104,7 +147,7 @@ QString RichTextBox::plainText(const QTextCursor& range) const
     if (!range.hasSelection())
         return QString();
     QString raw = range.selectedText();
-    putLineEnds(raw, document()->findBlock(range.selectionStart()), range.selectionStart());
+    putLineEnds(raw, document()->findBlock(range.selectionStart()));
     return raw;
 }
 
@@ -112,36 +155,39 @@ void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
 {
     at.beginEditBlock();
     at.removeSelectedText();
-    // The document splits the paragraph at the cursor: the part before keeps
-    // the block, the new blocks start unmarked. The paragraph's own line end
-    // goes to the last of them.
+    // The document splits the paragraph at the cursor, and each new break
+    // takes the cursor's character format, whatever mark it may carry: each
+    // gets the mark of its own line end. The split paragraph's break stays
+    // where it was and now ends the last of them.
     QTextBlock block = at.block();
-    const int lastEnd = block.userState();
     at.insertText(text);
+    QTextCursor marks(document());
     forEachBreak(text, [&](LineEnd end) {
         const bool own = end != documentLineEnd();
-        block.setUserState(own ? end : -1);
+        markBreakAfter(marks, block, own ? end : -1);
         m_ownEnds |= own;
         block = block.next();
     });
-    block.setUserState(lastEnd);
     at.endEditBlock();
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
-    const bool newParagraph = event->matches(QKeySequence::InsertParagraphSeparator) && !isReadOnly();
-    QTextEdit::keyPressEvent(event);
-    // The document leaves the split paragraph's line end on the part before
-    // the cursor; it belongs to the part after, and the new break is the
-    // document's, as if its line end had been typed.
-    const QTextCursor cursor = textCursor();
-    QTextBlock after = cursor.block();
-    QTextBlock before = after.previous();
-    if (newParagraph && event->isAccepted() && cursor.atBlockStart() && before.isValid()) {
-        after.setUserState(before.userState());
-        before.setUserState(-1);
+    if (!event->matches(QKeySequence::InsertParagraphSeparator) || isReadOnly()) {
+        QTextEdit::keyPressEvent(event);
+        return;
     }
+    // Every Enter starts a paragraph like the one it is in, as if the
+    // document's line end had been typed. The toolkit's own Enter, in an
+    // empty paragraph of a format of its own, only drops that format and
+    // inserts nothing.
+    QTextCursor cursor = textCursor();
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(kLineEnd);
+    cursor.insertBlock(cursor.blockFormat(), format);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
 }
 
 QString RichTextBox::lineEnd() const
@@ -152,12 +198,6 @@ QString RichTextBox::lineEnd() const
 int RichTextBox::documentLineEnd() const
 {
     return m_lineEnd >= 0 ? m_lineEnd : platformLineEnd();
-}
-
-QStringView RichTextBox::lineEndOf(const QTextBlock& block) const
-{
-    const int end = block.userState();
-    return textOf(end >= Lf && end <= FrameEnd ? end : documentLineEnd());
 }
 
 // Every paragraph break of raw (a U+2029 each) becomes `end`. Plain loops:
@@ -193,49 +233,58 @@ void RichTextBox::putLineEnd(QString& raw, QStringView end)
     }
 }
 
-// raw holds the document's characters from position `from` on, each
-// paragraph break as one U+2029; this writes each paragraph's own line end in
-// its place, from the back so that nothing is copied twice.
-void RichTextBox::putLineEnds(QString& raw, const QTextBlock& first, int from) const
+// raw holds the document's characters from the start of `first` or inside
+// it, each paragraph break as one U+2029; this writes each paragraph's own
+// line end in its place, from the back so that nothing is copied twice.
+void RichTextBox::putLineEnds(QString& raw, const QTextBlock& first) const
 {
     if (!m_ownEnds) {
         putLineEnd(raw, textOf(documentLineEnd()));
         return;
     }
     const qsizetype n = raw.size();
-    qsizetype extra = 0;
-    qsizetype at = first.position() + first.length() - 1 - from;
-    qsizetype lastAt = -1;
-    QTextBlock last;
-    for (QTextBlock b = first; b.isValid() && at < n;) {
-        extra += lineEndOf(b).size() - 1;
-        last = b;
-        lastAt = at;
-        b = b.next();
-        if (b.isValid())
-            at += b.length();
-    }
-    if (!last.isValid())
+    const QChar* in = raw.constData();
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        breaks += in[i] == QChar::ParagraphSeparator;
+    if (breaks == 0)
         return;
+
+    // The line end of each break in turn, from its format (which is the
+    // character format of the block after it); a document holds few
+    // formats, so each is read once.
+    std::vector<quint8> ends;
+    ends.reserve(size_t(breaks));
+    std::vector<int> markOfFormat;
+    qsizetype extra = 0;
+    for (QTextBlock b = first.next(); b.isValid() && qsizetype(ends.size()) < breaks; b = b.next()) {
+        const int index = b.charFormatIndex();
+        if (index >= int(markOfFormat.size()))
+            markOfFormat.resize(size_t(index) + 1, -2);
+        int& mark = markOfFormat[size_t(index)];
+        if (mark == -2)
+            mark = markOf(b.charFormat());
+        const int end = mark >= 0 ? mark : documentLineEnd();
+        ends.push_back(quint8(end));
+        extra += textOf(end).size() - 1;
+    }
 
     raw.resize(n + extra);
     QChar* out = raw.data();
     qsizetype src = n;
     qsizetype dst = n + extra;
-    at = lastAt;
-    for (QTextBlock b = last;; b = b.previous()) {
-        const qsizetype tail = src - (at + 1);
-        src -= tail;
+    for (size_t k = ends.size(); k-- > 0;) {
+        qsizetype from = src;
+        while (out[from - 1] != QChar::ParagraphSeparator)
+            --from;
+        const qsizetype tail = src - from;
         dst -= tail;
-        if (dst != src)
-            std::memmove(out + dst, out + src, size_t(tail) * sizeof(QChar));
-        const QStringView end = lineEndOf(b);
-        src -= 1;
+        if (dst != from)
+            std::memmove(out + dst, out + from, size_t(tail) * sizeof(QChar));
+        const QStringView end = textOf(ends[k]);
         dst -= end.size();
         std::memcpy(out + dst, end.data(), size_t(end.size()) * sizeof(QChar));
-        if (b == first)
-            break;
-        at -= b.length();
+        src = from - 1;
     }
 }
 

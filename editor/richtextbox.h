@@ -79,8 +79,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    QStringView lineEndOf(const QTextBlock& block) const;
-    void putLineEnds(QString& raw, const QTextBlock& first, int from) const;
+    void putLineEnds(QString& raw, const QTextBlock& first) const;
     static void putLineEnd(QString& raw, QStringView end);
 
     int documentLineEnd() const;

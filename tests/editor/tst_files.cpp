@@ -114,6 +114,11 @@ private slots:
     void paragraphsMadeInTheEditor();
     void editingKeepsEachLineEnd_data();
     void editingKeepsEachLineEnd();
+    void enterInAnEmptyAlignedParagraph_data();
+    void enterInAnEmptyAlignedParagraph();
+    void undoAndRedoKeepEachLineEnd_data();
+    void undoAndRedoKeepEachLineEnd();
+    void newTextTakesNoLineEndFromTheCaret();
     void plainTextOfARange_data();
     void plainTextOfARange();
     void insertPlainText_data();
@@ -274,6 +279,111 @@ void tst_files::editingKeepsEachLineEnd()
     box.setTextCursor(cursor);
     QTest::keyClick(&box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(box.Text(), expected);
+}
+
+void tst_files::enterInAnEmptyAlignedParagraph_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty text") << QString() << 0 << QStringLiteral("\n");
+    QTest::newRow("empty last line") << QStringLiteral("one\r\ntwo\n") << 8 << QStringLiteral("one\r\ntwo\n\r\n");
+    QTest::newRow("empty line between")
+        << QStringLiteral("one\r\n\rtwo") << 4 << QStringLiteral("one\r\n\r\n\rtwo");
+}
+
+// Enter in an empty paragraph of its own alignment starts a new paragraph
+// as it does anywhere else: the key is not lost, the alignment stays, and
+// the other paragraphs keep their own line ends.
+void tst_files::enterInAnEmptyAlignedParagraph()
+{
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(QString, expected);
+    kelvane::RichTextBox box;
+    box.setText(text);
+    QTextCursor cursor(box.document());
+    cursor.setPosition(at);
+    box.setTextCursor(cursor);
+    box.setSelAlignment(2);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.Text(), expected);
+    QCOMPARE(box.textCursor().position(), at + 1);
+    QCOMPARE(box.textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(box.document()->findBlock(at).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+void tst_files::undoAndRedoKeepEachLineEnd_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("key"); // 0: the selection replaced by `pasted`
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("edited");
+    // Characters: a 0, break 1, b 2, break 3, c 4, break 5, d 6
+    QTest::newRow("Delete a lone CR") << 3 << 3 << int(Qt::Key_Delete) << 0 << QString()
+                                      << QStringLiteral("a\r\nbc\nd");
+    QTest::newRow("Backspace over a lone CR") << 4 << 4 << int(Qt::Key_Backspace) << 0 << QString()
+                                              << QStringLiteral("a\r\nbc\nd");
+    QTest::newRow("Delete over two line ends") << 2 << 6 << int(Qt::Key_Delete) << 0 << QString()
+                                               << QStringLiteral("a\r\nd");
+    QTest::newRow("typing over a line end") << 3 << 4 << int(Qt::Key_X) << 0 << QString()
+                                            << QStringLiteral("a\r\nbxc\nd");
+    QTest::newRow("Ctrl+X over a line end") << 2 << 5 << int(Qt::Key_X) << int(Qt::ControlModifier) << QString()
+                                            << QStringLiteral("a\r\n\nd");
+    QTest::newRow("Enter") << 4 << 4 << int(Qt::Key_Return) << 0 << QString()
+                           << QStringLiteral("a\r\nb\r\r\nc\nd");
+    QTest::newRow("pasting line ends") << 2 << 2 << 0 << 0 << QStringLiteral("x\ry\n")
+                                       << QStringLiteral("a\r\nx\ry\nb\rc\nd");
+    QTest::newRow("pasting over line ends") << 2 << 5 << 0 << 0 << QStringLiteral("1\n2")
+                                            << QStringLiteral("a\r\n1\n2\nd");
+}
+
+// Undo gives back the line ends an edit took away, and Redo the ones it made.
+void tst_files::undoAndRedoKeepEachLineEnd()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, pasted);
+    QFETCH(QString, edited);
+    const QString text = QStringLiteral("a\r\nb\rc\nd");
+    kelvane::RichTextBox box;
+    box.setText(text);
+    QTextCursor cursor(box.document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    if (key)
+        QTest::keyClick(&box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    else
+        box.setSelText(pasted);
+    QCOMPARE(box.Text(), edited);
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box.Text(), text);
+    QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(box.Text(), edited);
+    box.undo();
+    QCOMPARE(box.Text(), text);
+}
+
+// The caret at the start of an empty paragraph, after a line end of its
+// own, and then a text set: each of its line ends is its own.
+void tst_files::newTextTakesNoLineEndFromTheCaret()
+{
+    kelvane::RichTextBox box;
+    box.setText(QStringLiteral("a\r\nb\n\r\nc"));
+    QTextCursor cursor(box.document());
+    cursor.setPosition(4);
+    box.setTextCursor(cursor);
+    QTest::keyClicks(&box, QStringLiteral("x"));
+    QCOMPARE(box.Text(), QStringLiteral("a\r\nb\nx\r\nc"));
+    box.setText(QStringLiteral("p\r\nq\nr\r\n"));
+    QCOMPARE(box.Text(), QStringLiteral("p\r\nq\nr\r\n"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.Text(), QStringLiteral("\r\np\r\nq\nr\r\n"));
 }
 
 void tst_files::plainTextOfARange_data()
