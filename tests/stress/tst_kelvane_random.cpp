@@ -4,7 +4,8 @@
 // panels, style marks, search state, clipboard, every box shown, the files
 // on disk and the guard.
 //
-// ./test.sh runs one fixed seed. Replay a seed or run longer by hand:
+// ./test.sh runs one fixed seed. Replay a seed or run longer by hand (the
+// test library's time limit is lifted then):
 //   KT_SEED=1234 KT_STEPS=50000 build/sanitize/tests/tst_kelvane_random
 // A failing run prints its seed, its step count and a shrunk sequence.
 
@@ -167,9 +168,23 @@ struct Clip {
     QString html; // empty: none
 };
 
+// Sixty lines of Greek and Latin with every kind of line end.
+QString longText()
+{
+    static const QString text = [] {
+        const QString ends[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r"),
+                                QStringLiteral("\u2029")};
+        QString t;
+        for (int i = 0; i < 60; ++i)
+            t += QStringLiteral("γραμμή %1 ab αβ ΑΒ σς\u00A0x").arg(i) + ends[i % 4];
+        return t;
+    }();
+    return text;
+}
+
 Clip clipFor(const Step& s)
 {
-    switch (s.a % 7) {
+    switch (s.a % 8) {
     case 0: return {true, QStringLiteral("κείμενο"), {}};
     case 1: return {true, QStringLiteral("x\r\ny\nz\rw\r\n"), {}};
     case 2: return {true, QStringLiteral("\rα\u2029β\u2028γ\u00A0δ\n\n"), {}};
@@ -178,6 +193,7 @@ Clip clipFor(const Step& s)
                 QStringLiteral("<b style=\"font-size:30pt\">Έντονα</b><table><tr><td>κελί</td></tr></table>")};
     case 4: return {false, {}, QStringLiteral("<i>μόνο html</i>")};
     case 5: return {true, QStringLiteral("😀a\U0001D538"), {}};
+    case 6: return {true, longText(), {}};
     default: return {false, {}, {}};
     }
 }
@@ -189,7 +205,7 @@ QString describe(const Step& s)
     case Op::TypeLatin: what += QStringLiteral(" '%1'").arg(kLatin.at(int(s.a % quint32(kLatin.size())))); break;
     case Op::TypeGreek: what += QStringLiteral(" '%1'").arg(kGreek.at(int(s.a % quint32(kGreek.size())))); break;
     case Op::Select: what += QStringLiteral(" (%1, %2)").arg(s.a % 1000).arg(s.b % 1000); break;
-    case Op::SetClipboard: what += QStringLiteral(" #%1").arg(s.a % 7); break;
+    case Op::SetClipboard: what += QStringLiteral(" #%1").arg(s.a % 8); break;
     case Op::Find: {
         static const char* kinds[] = {"cancel", "empty", "default", "typed"};
         what += QStringLiteral(" (%1").arg(QLatin1String(kinds[findKind(s)]));
@@ -374,7 +390,6 @@ struct Model {
 
     QMap<QString, FileModel> files; // by path relative to the folder
     QMap<QString, QString> saved;   // what Save As last wrote to each file
-    int fresh = 0;
     bool aboutOpen = false;
     int ends = 0;
     int untrapped = 0;
@@ -547,6 +562,7 @@ public:
 
     static inline qint64 s_steps = 0;
     static inline qint64 s_checks = 0;
+    static inline qint64 s_longest = 0; // positions of the longest text seen
 
 private:
     void act(const Step& s);
@@ -703,6 +719,7 @@ testsupport::RunOutcome Run::play(const std::vector<Step>& steps)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ++s_steps;
+        s_longest = std::max(s_longest, qint64(m.units.size()));
         const QString failure = check(s, textBefore);
         m_step = nullptr;
         if (!failure.isEmpty())
@@ -739,13 +756,28 @@ QString Run::chooseFile(const Step& s)
     switch (openKind(s)) {
     case OpenExisting: return path(pick(true));
     case OpenTarget: return m.fileName;
-    case OpenMissing: return path(QStringLiteral("new%1.txt").arg(++m.fresh));
-    case OpenNoFolder: return path(QStringLiteral("nofolder/new%1.txt").arg(++m.fresh));
+    case OpenMissing: {
+        // A few names, so that the folder stays small in a long run: when
+        // all of them exist, another program deletes one.
+        QStringList missing;
+        for (int i = 1; i <= 6; ++i)
+            if (!m.files.contains(QStringLiteral("new%1.txt").arg(i)))
+                missing.append(QStringLiteral("new%1.txt").arg(i));
+        if (missing.isEmpty()) {
+            const QString name = QStringLiteral("new%1.txt").arg(1 + int(s.c % 6));
+            if (!QFile::remove(m_dir.filePath(name)))
+                qFatal("cannot delete %s", qPrintable(name));
+            m.files.remove(name);
+            missing.append(name);
+        }
+        return path(missing.at(int(s.b % quint32(missing.size()))));
+    }
+    case OpenNoFolder: return path(QStringLiteral("nofolder/new%1.txt").arg(1 + int(s.b % 6)));
     case OpenInvalid: {
         QString name = pick(false);
         if (name.isEmpty()) {
-            // Another program leaves a file that is no text.
-            name = QStringLiteral("bad-%1.txt").arg(++m.fresh);
+            // Another program makes a file no text again.
+            name = QStringLiteral("bad1.txt");
             writeFixture(name, QByteArray("\xFF\xFEz\x80"), {}, false);
         }
         return path(name);
@@ -1395,8 +1427,9 @@ void tst_kelvane_random::randomSequences()
     const int steps = run.stepsFrom(3000);
     qInfo("Kelvane random run: KT_SEED=%u KT_STEPS=%d", seed, steps);
     const QString failure = run.run(seed, steps);
-    qInfo("%lld steps played, %lld invariant checks", static_cast<long long>(Run::s_steps),
-          static_cast<long long>(Run::s_checks));
+    qInfo("%lld steps played, %lld invariant checks, texts up to %lld positions",
+          static_cast<long long>(Run::s_steps), static_cast<long long>(Run::s_checks),
+          static_cast<long long>(Run::s_longest));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
@@ -1405,6 +1438,10 @@ int main(int argc, char** argv)
     // The program's own application object: it is the guard for what escapes
     // an event handler.
     runtime::Application app(argc, argv);
+    // A run of a length given by hand may take longer than the test
+    // library's watchdog allows one test function.
+    if (qEnvironmentVariableIsSet("KT_STEPS") && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "604800000");
     QTEST_DISABLE_KEYPAD_NAVIGATION
     tst_kelvane_random test;
     QTEST_SET_MAIN_SOURCE_PATH
