@@ -43,6 +43,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -1425,11 +1426,13 @@ void tst_kelvane_random::randomSequences()
     };
     const quint32 seed = run.seedFrom(20240809);
     const int steps = run.stepsFrom(3000);
-    qInfo("Kelvane random run: KT_SEED=%u KT_STEPS=%d", seed, steps);
+    // Straight to stderr: a long run outlives the test library's cap on the
+    // messages it shows.
+    std::fprintf(stderr, "Kelvane random run: KT_SEED=%u KT_STEPS=%d\n", seed, steps);
     const QString failure = run.run(seed, steps);
-    qInfo("%lld steps played, %lld invariant checks, texts up to %lld positions",
-          static_cast<long long>(Run::s_steps), static_cast<long long>(Run::s_checks),
-          static_cast<long long>(Run::s_longest));
+    std::fprintf(stderr, "%lld steps played, %lld invariant checks, texts up to %lld positions\n",
+                 static_cast<long long>(Run::s_steps), static_cast<long long>(Run::s_checks),
+                 static_cast<long long>(Run::s_longest));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
