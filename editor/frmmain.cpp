@@ -373,9 +373,8 @@ void frmmain::savefile(const QString& path)
 
 void frmmain::mnucut_Click()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(txtkeimeno->SelText());
+    // Cut is Copy, then the selection goes.
+    mnucopy_Click();
     txtkeimeno->setSelText(QString());
 }
 

@@ -58,6 +58,14 @@ Control* control(QWidget* container, const char* name, const QRect& place)
     return c;
 }
 
+template <class Control>
+Control* captioned(QWidget* container, const char* name, const QString& caption, const QRect& place)
+{
+    auto* c = control<Control>(container, name, place);
+    c->setText(caption);
+    return c;
+}
+
 QLabel* label(QWidget* container, const char* name, const QRect& place)
 {
     auto* l = control<QLabel>(container, name, place);
@@ -156,20 +164,15 @@ void frmmain::buildControls()
 
     frame1 = control<QGroupBox>(this, "frame1", twipsRect(6480, 120, 1455, 2535));
     frame1->setTitle(QStringLiteral("Font Settings"));
-    chkbold = control<QCheckBox>(frame1, "chkbold", twipsRect(240, 360, 1095, 495));
-    chkbold->setText(QStringLiteral("Bold"));
-    chkunderline = control<QCheckBox>(frame1, "chkunderline", twipsRect(240, 1080, 1095, 495));
-    chkunderline->setText(QStringLiteral("Underline"));
-    chkitalics = control<QCheckBox>(frame1, "chkitalics", twipsRect(240, 1800, 1095, 495));
-    chkitalics->setText(QStringLiteral("Italics"));
+    chkbold = captioned<QCheckBox>(frame1, "chkbold", QStringLiteral("Bold"), twipsRect(240, 360, 1095, 495));
+    chkunderline = captioned<QCheckBox>(frame1, "chkunderline", QStringLiteral("Underline"), twipsRect(240, 1080, 1095, 495));
+    chkitalics = captioned<QCheckBox>(frame1, "chkitalics", QStringLiteral("Italics"), twipsRect(240, 1800, 1095, 495));
 
     // Sharing the frame makes the two option buttons one group.
     frame2 = control<QGroupBox>(this, "frame2", twipsRect(8160, 120, 1695, 2535));
     frame2->setTitle(QStringLiteral("Date"));
-    optshow = control<QRadioButton>(frame2, "optshow", twipsRect(240, 840, 1215, 375));
-    optshow->setText(QStringLiteral("Show Date"));
-    opthide = control<QRadioButton>(frame2, "opthide", twipsRect(240, 1440, 1215, 375));
-    opthide->setText(QStringLiteral("Hide Date"));
+    optshow = captioned<QRadioButton>(frame2, "optshow", QStringLiteral("Show Date"), twipsRect(240, 840, 1215, 375));
+    opthide = captioned<QRadioButton>(frame2, "opthide", QStringLiteral("Hide Date"), twipsRect(240, 1440, 1215, 375));
 
     lbldate = label(this, "lbldate", twipsRect(9000, 4440, 1095, 375));
 
