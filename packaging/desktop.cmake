@@ -17,16 +17,20 @@ if(NOT kt_changelog_head MATCHES "^kelvane \\(([^)]+)\\)")
   message(FATAL_ERROR "packaging/changelog: the first line names no version")
 endif()
 if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "packaging/changelog starts at ${CMAKE_MATCH_1}, the project is "
-    "at ${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION}")
+  message(FATAL_ERROR "packaging/changelog starts at ${CMAKE_MATCH_1} but the project is "
+    "at ${PROJECT_VERSION}: its top entry must be the release being made")
 endif()
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/changelog" kt_changelog_trailer
   REGEX "^ -- " LIMIT_COUNT 1)
-if(NOT kt_changelog_trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-  message(FATAL_ERROR "packaging/changelog: the first entry has no date")
+set(kt_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+if(kt_changelog_trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  list(FIND kt_months "${CMAKE_MATCH_2}" kt_month)
 endif()
-list(FIND "Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec" "${CMAKE_MATCH_2}" kt_month)
+if(NOT DEFINED kt_month OR kt_month LESS 0)
+  message(FATAL_ERROR "packaging/changelog: the first entry has no date like 'Tue, 22 Dec 2026'")
+endif()
 math(EXPR kt_month "${kt_month} + 1")
+# ISO 8601, as AppStream wants: two digits for month and day.
 set(KT_RELEASE_DATE "${CMAKE_MATCH_3}-0${kt_month}-0${CMAKE_MATCH_1}")
 string(REGEX REPLACE "-0([0-9][0-9])" "-\\1" KT_RELEASE_DATE "${KT_RELEASE_DATE}")
 
