@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ./test.sh — installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every test.
+# UndefinedBehaviorSanitizer, runs every test (on Debian, the package check too).
 set -euo pipefail
 cd "$(dirname "$0")"
 
