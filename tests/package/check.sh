@@ -79,8 +79,10 @@ for p in "${programs[@]}"; do
 done
 
 # Lintian's warnings are shown; an error fails.
-lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+rc=0
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || rc=$?
+grep -v 'running with root privileges' "$work/lintian.log" || true
+[ "$rc" -eq 0 ] || fail "lintian reports errors"
 
 [ "$status" -eq 0 ] && echo "package $(basename "$deb") checked"
 exit "$status"
