@@ -6,6 +6,7 @@ int main(int argc, char** argv)
 {
     runtime::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tobrin"));
+    QApplication::setDesktopFileName(QStringLiteral("tobrin"));
     tobrin::frmmain window;
     window.show();
     return app.exec();

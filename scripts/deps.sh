@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running and testing need;
+# with --package also those that making and checking the Debian package need.
 # Safe to run again: it installs only what is missing and updates the
 # package lists at most once.
 set -euo pipefail
@@ -10,6 +11,13 @@ packages=(
   libqt6svg6 qt6-svg-dev libgl-dev libxcb1-dev
   xvfb xauth fonts-dejavu-core
 )
+# Making and checking the Debian package (./package.sh, ./test.sh) needs more.
+packaging=(
+  dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream
+)
+if [ "${1:-}" = --package ]; then
+  packages+=("${packaging[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
