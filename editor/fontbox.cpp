@@ -154,6 +154,7 @@ FontBox::FontBox(const FontValues& start, qint32 flags, QWidget* parent)
     m_sample = new QLabel(QStringLiteral("AaBbΑαΒβ"), sampleBox);
     m_sample->setObjectName(QStringLiteral("sample"));
     m_sample->setAlignment(Qt::AlignCenter);
+    m_sample->setAutoFillBackground(true);
     m_sample->setFixedSize(runtime::twipsSize(3300, 900));
     sampleLayout->addWidget(m_sample);
     grid->addWidget(sampleBox, 3, 1, 1, 2, Qt::AlignTop);
@@ -326,8 +327,11 @@ void FontBox::updateSample()
     f.setUnderline(v.underline);
     f.setStrikeOut(v.strikethru);
     m_sample->setFont(f);
+    // OK makes the colour the text area's background: shown so, under text
+    // in the text's own colour.
     QPalette p = m_sample->palette();
-    p.setColor(QPalette::WindowText, fromBgr(v.color));
+    p.setColor(QPalette::Window, fromBgr(v.color));
+    p.setColor(QPalette::WindowText, p.color(QPalette::Text));
     m_sample->setPalette(p);
 }
 

@@ -51,6 +51,8 @@ private slots:
     void opensAtTheGivenValues_data();
     void opensAtTheGivenValues();
     void sixteenClassicColours();
+    void sampleShowsTheColourAsItsBackground_data();
+    void sampleShowsTheColourAsItsBackground();
     void sizesFromOneTo1638_data();
     void sizesFromOneTo1638();
     void fieldsAndListsFollowEachOther();
@@ -184,7 +186,39 @@ void tst_fontbox::sixteenClassicColours()
     // Picking one is what OK gives, in 0x00BBGGRR.
     colour->setCurrentIndex(9);
     QCOMPARE(box.values().color, 0x0000FF);
-    QCOMPARE(part<QLabel>(&box, "sample")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(part<QLabel>(&box, "sample")->palette().color(QPalette::Window), QColor(Qt::red));
+}
+
+void tst_fontbox::sampleShowsTheColourAsItsBackground_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("pick"); // -1: left as it opened
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("white, untouched") << 0xFFFFFF << -1 << QColor(Qt::white);
+    QTest::newRow("black picked") << 0xFFFFFF << 0 << QColor(Qt::black);
+    QTest::newRow("red picked") << 0xFFFFFF << 9 << QColor(Qt::red);
+    QTest::newRow("none of the sixteen, untouched") << 0x123456 << -1 << QColor(0x56, 0x34, 0x12);
+}
+
+void tst_fontbox::sampleShowsTheColourAsItsBackground()
+{
+    QFETCH(int, start);
+    QFETCH(int, pick);
+    QFETCH(QColor, background);
+    FontValues values;
+    values.color = start;
+    FontBox box(values, 66311);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    if (pick >= 0)
+        part<QComboBox>(&box, "colour")->setCurrentIndex(pick);
+
+    // What OK does to the text area: the colour behind text of the text's own colour.
+    auto* sample = part<QLabel>(&box, "sample");
+    const QImage shown = sample->grab().toImage();
+    QCOMPARE(shown.pixelColor(1, 1), background);
+    QCOMPARE(shown.pixelColor(shown.width() - 2, shown.height() - 2), background);
+    QCOMPARE(sample->palette().color(QPalette::WindowText), box.palette().color(QPalette::Text));
 }
 
 void tst_fontbox::sizesFromOneTo1638_data()
