@@ -24,9 +24,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_settings;
 };
 
-// Points Qt's user-scope settings (its file box's history, last folder,
-// sidebar and view) at `folder`, so that no settings file of the user's is
-// read or written. Takes effect for settings opened after the call.
+// Points Qt's user-scope settings files (its file box's history, last
+// folder, sidebar and view) at `folder`, so that none of the user's is read
+// or written. Takes effect for settings opened after the call; the registry
+// of Windows and the CFPreferences of macOS stay where they are.
 void keepSettingsIn(const QString& folder);
 
 // Loads the Greek texts of Qt's own dialogs when the user's language is
