@@ -57,23 +57,30 @@ QIcon swatch(qint32 value)
     return QIcon(pixmap);
 }
 
-std::optional<float> parseSize(const QString& text)
-{
-    bool ok = false;
-    float value = QLocale().toFloat(text, &ok);
-    if (!ok)
-        value = QLocale::c().toFloat(text, &ok);
-    if (!ok || !(value > 0.0f && value <= RichTextBox::kLargestFontSize))
-        return std::nullopt;
-    return value;
-}
-
 QString sizeText(float size)
 {
-    return QLocale().toString(double(size), 'g', 6);
+    // Without thousands, so that the text reads back as the same size.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(double(size), 'g', 6);
 }
 
 } // namespace
+
+std::optional<float> fontBoxSize(const QString& text)
+{
+    const QString typed = text.trimmed();
+    for (QLocale locale : {QLocale(), QLocale::c()}) {
+        // No size has thousands: read as one, Greek "1.500" would be 1500.
+        locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+        bool ok = false;
+        const double value = locale.toDouble(typed, &ok);
+        if (ok)
+            return value >= 1.0 && value <= double(RichTextBox::kLargestFontSize) ? std::optional<float>(float(value))
+                                                                                 : std::nullopt;
+    }
+    return std::nullopt;
+}
 
 std::optional<FontValues> chooseFont(const FontValues& start, qint32 flags)
 {
@@ -147,6 +154,7 @@ FontBox::FontBox(const FontValues& start, qint32 flags, QWidget* parent)
     m_sample = new QLabel(QStringLiteral("AaBbΑαΒβ"), sampleBox);
     m_sample->setObjectName(QStringLiteral("sample"));
     m_sample->setAlignment(Qt::AlignCenter);
+    m_sample->setAutoFillBackground(true);
     m_sample->setFixedSize(runtime::twipsSize(3300, 900));
     sampleLayout->addWidget(m_sample);
     grid->addWidget(sampleBox, 3, 1, 1, 2, Qt::AlignTop);
@@ -244,7 +252,7 @@ int FontBox::rowOf(const Field& field) const
     if (field.list == m_size.list) {
         const std::optional<float> size = typedSize();
         for (int row = 0; size && row < field.list->count(); ++row)
-            if (parseSize(field.list->item(row)->text()) == size)
+            if (fontBoxSize(field.list->item(row)->text()) == size)
                 return row;
         return -1;
     }
@@ -257,7 +265,7 @@ int FontBox::rowOf(const Field& field) const
 
 std::optional<float> FontBox::typedSize() const
 {
-    return parseSize(m_size.edit->text().trimmed());
+    return fontBoxSize(m_size.edit->text());
 }
 
 FontValues FontBox::values() const
@@ -292,13 +300,9 @@ void FontBox::accept()
                                             "Διαλέξτε ένα στυλ από τον κατάλογο στυλ."));
         return;
     }
+    // Listed or not, even with FontForceExist: that flag holds fonts and styles only.
     if (!typedSize()) {
-        refuse(m_size.edit, QStringLiteral("Το μέγεθος πρέπει να είναι αριθμός μεγαλύτερος από 0 και έως 1638."));
-        return;
-    }
-    if (force && rowOf(m_size) < 0) {
-        refuse(m_size.edit, QStringLiteral("Δεν υπάρχει αυτό το μέγεθος.\n"
-                                           "Διαλέξτε ένα μέγεθος από τον κατάλογο μεγεθών."));
+        refuse(m_size.edit, QStringLiteral("Το μέγεθος πρέπει να είναι αριθμός από 1 έως 1638."));
         return;
     }
     QDialog::accept();
@@ -323,8 +327,11 @@ void FontBox::updateSample()
     f.setUnderline(v.underline);
     f.setStrikeOut(v.strikethru);
     m_sample->setFont(f);
+    // OK makes the colour the text area's background: shown so, under text
+    // in the text's own colour.
     QPalette p = m_sample->palette();
-    p.setColor(QPalette::WindowText, fromBgr(v.color));
+    p.setColor(QPalette::Window, fromBgr(v.color));
+    p.setColor(QPalette::WindowText, p.color(QPalette::Text));
     m_sample->setPalette(p);
 }
 

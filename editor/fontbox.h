@@ -36,6 +36,11 @@ enum FontFlag : qint32 {
     FontForceExist = 0x10000,
 };
 
+// A size typed in the font box, in points: a number from 1 to 1638, whole or
+// fractional, in the user's regional format or with a full stop as its
+// decimal sign; nothing for any other text.
+std::optional<float> fontBoxSize(const QString& text);
+
 // Shows the modal font box opened at `start`. Gives the chosen values on
 // OK and nothing on Cancel.
 std::optional<FontValues> chooseFont(const FontValues& start, qint32 flags);

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 using runtime::twipsRect;
 
@@ -57,6 +58,13 @@ frminfo::frminfo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     lblinfo->setFont(infoFont());
 
     connect(cmdreturn, &QPushButton::clicked, this, runtime::guarded([this] { cmdreturn_Click(); }));
+    // Enter and Return press the focused button, as Space does, without
+    // making OK a default button.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* press = new QShortcut(QKeySequence(key), cmdreturn);
+        press->setContext(Qt::WidgetShortcut);
+        connect(press, &QShortcut::activated, cmdreturn, &QPushButton::click);
+    }
 
     cmdreturn->setFocus();
     Form_Load();

@@ -180,6 +180,10 @@ void frmmain::buildControls()
 
     cdlcommon = new CommonDialog(this);
     cdlcommon->setObjectName(QStringLiteral("cdlcommon"));
+    // The font box's colour becomes the text area's background: starting at
+    // that background, an OK with the colour untouched keeps the text visible.
+    const QColor background = txtkeimeno->palette().color(QPalette::Base);
+    cdlcommon->Color = background.red() | background.green() << 8 | background.blue() << 16;
 
     txtkeimeno->setFocus();
 }

@@ -204,12 +204,13 @@ void frmmain::buildControls()
     cmdquit->setFocus();
 }
 
-// The text in the window-background colour, on black.
+// The text in the window-background colour, on black. That is the colour
+// text boxes are filled with: Base, not the dialogs' grey Window.
 void frmmain::applyColours()
 {
     QPalette colours = txtkeimeno->palette();
     colours.setColor(QPalette::Base, Qt::black);
-    colours.setColor(QPalette::Text, palette().color(QPalette::Window));
+    colours.setColor(QPalette::Text, palette().color(QPalette::Base));
     txtkeimeno->setPalette(colours);
 }
 

@@ -4,6 +4,8 @@
 #include "msgbox.h"
 
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 namespace runtime {
@@ -37,10 +39,19 @@ void report(std::exception_ptr failure)
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv), m_settings(std::make_unique<QTemporaryDir>())
 {
+    // The programs keep no settings, yet Qt's file box reads and writes its
+    // own in the user's Qt configuration each time it is used. Without
+    // temporary space, a folder under the program's own file, which cannot
+    // be made: nothing is read or kept then.
+    keepSettingsIn(m_settings->isValid() ? m_settings->path()
+                                         : applicationFilePath() + QStringLiteral("/settings"));
     installTranslations();
 }
+
+Application::~Application() = default;
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
@@ -69,6 +80,14 @@ bool installTranslations()
     QCoreApplication::installTranslator(candidate);
     translator = candidate;
     return true;
+}
+
+void keepSettingsIn(const QString& folder)
+{
+    // On Windows and macOS the native format is the registry and
+    // CFPreferences, which no path moves; elsewhere it is a file here.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, folder);
 }
 
 void guard(const std::function<void()>& body)

@@ -3,18 +3,32 @@
 #include <QApplication>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
+
+class QTemporaryDir;
 
 namespace runtime {
 
 // The program's application object. It installs the standard dialogs' texts
-// for the user's language and is the last guard for a failure that no
-// handler traps.
+// for the user's language, keeps those dialogs' settings in a folder of its
+// own that goes with it, and is the last guard for a failure that no handler
+// traps.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
+    ~Application() override;
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_settings;
 };
+
+// Points Qt's user-scope settings files (its file box's history, last
+// folder, sidebar and view) at `folder`, so that none of the user's is read
+// or written. Takes effect for settings opened after the call; the registry
+// of Windows and the CFPreferences of macOS stay where they are.
+void keepSettingsIn(const QString& folder);
 
 // Loads the Greek texts of Qt's own dialogs when the user's language is
 // Greek. Returns whether they were installed.

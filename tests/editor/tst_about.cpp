@@ -87,6 +87,7 @@ private slots:
     void aboutWindowDesign();
     void aboutTwiceGivesOneWindow();
     void okDestroysItAndAboutMakesItAgain();
+    void focusedOkClosesOnItsKey_data();
     void focusedOkClosesOnItsKey();
     void editorClosedWhileAboutOpenKeepsTheProgram();
     void editorClosedAloneEndsTheProgram();
@@ -159,10 +160,8 @@ void tst_about::aboutWindowDesign()
     QVERIFY(!info->cmdreturn->autoDefault());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(info->cmdreturn));
 
-    // Escape is no cancel button and Enter no default one.
+    // Escape is no cancel button.
     QTest::keyClick(info->cmdreturn, Qt::Key_Escape);
-    QTest::keyClick(info->cmdreturn, Qt::Key_Return);
-    QTest::keyClick(info->cmdreturn, Qt::Key_Enter);
     QVERIFY(info->isVisible());
 
     // The editor stays usable meanwhile.
@@ -218,15 +217,51 @@ void tst_about::okDestroysItAndAboutMakesItAgain()
     QCOMPARE(w.frminfoWindow->lblinfo->text(), credit);
 }
 
+void tst_about::focusedOkClosesOnItsKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::NoModifier) << true;
+    QTest::newRow("a letter") << int(Qt::Key_O) << int(Qt::NoModifier) << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+}
+
 void tst_about::focusedOkClosesOnItsKey()
 {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, closes);
     frmmain w;
     w.show();
     w.mnuinfo->trigger();
     QPointer<frminfo> info = w.frminfoWindow;
     QVERIFY(QTest::qWaitForWindowActive(info));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QTRY_VERIFY(info.isNull());
+
+    // In the editor the key closes nothing: OK is no default button there.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.txtkeimeno->setFocus();
+    QTest::keyClick(w.txtkeimeno, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(info);
+    QVERIFY(info->isVisible());
+
+    info->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(info));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(info->cmdreturn));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (closes) {
+        QTRY_VERIFY(info.isNull());
+    } else {
+        QTest::qWait(50);
+        QVERIFY(info);
+        QVERIFY(info->isVisible());
+        info->cmdreturn->click();
+        QTRY_VERIFY(info.isNull());
+    }
     QVERIFY(w.isVisible());
 }
 

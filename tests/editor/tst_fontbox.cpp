@@ -51,6 +51,10 @@ private slots:
     void opensAtTheGivenValues_data();
     void opensAtTheGivenValues();
     void sixteenClassicColours();
+    void sampleShowsTheColourAsItsBackground_data();
+    void sampleShowsTheColourAsItsBackground();
+    void sizesFromOneTo1638_data();
+    void sizesFromOneTo1638();
     void fieldsAndListsFollowEachOther();
     void typedValuesOnOk_data();
     void typedValuesOnOk();
@@ -129,6 +133,8 @@ void tst_fontbox::opensAtTheGivenValues_data()
         << "Άλλο χρώμα";
     QTest::newRow("bold italic, white") << FontValues{QString(), 72.0f, true, true, false, false, 0xFFFFFF}
                                          << "Έντονα πλάγια" << "72" << "Λευκό";
+    QTest::newRow("a size past a thousand, no group separator")
+        << FontValues{QString(), 1500.0f, false, false, false, false, 0xFFFFFF} << "Κανονικά" << "1500" << "Λευκό";
 }
 
 void tst_fontbox::opensAtTheGivenValues()
@@ -180,7 +186,82 @@ void tst_fontbox::sixteenClassicColours()
     // Picking one is what OK gives, in 0x00BBGGRR.
     colour->setCurrentIndex(9);
     QCOMPARE(box.values().color, 0x0000FF);
-    QCOMPARE(part<QLabel>(&box, "sample")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(part<QLabel>(&box, "sample")->palette().color(QPalette::Window), QColor(Qt::red));
+}
+
+void tst_fontbox::sampleShowsTheColourAsItsBackground_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("pick"); // -1: left as it opened
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("white, untouched") << 0xFFFFFF << -1 << QColor(Qt::white);
+    QTest::newRow("black picked") << 0xFFFFFF << 0 << QColor(Qt::black);
+    QTest::newRow("red picked") << 0xFFFFFF << 9 << QColor(Qt::red);
+    QTest::newRow("none of the sixteen, untouched") << 0x123456 << -1 << QColor(0x56, 0x34, 0x12);
+}
+
+void tst_fontbox::sampleShowsTheColourAsItsBackground()
+{
+    QFETCH(int, start);
+    QFETCH(int, pick);
+    QFETCH(QColor, background);
+    FontValues values;
+    values.color = start;
+    FontBox box(values, 66311);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    if (pick >= 0)
+        part<QComboBox>(&box, "colour")->setCurrentIndex(pick);
+
+    // What OK does to the text area: the colour behind text of the text's own colour.
+    auto* sample = part<QLabel>(&box, "sample");
+    const QImage shown = sample->grab().toImage();
+    QCOMPARE(shown.pixelColor(1, 1), background);
+    QCOMPARE(shown.pixelColor(shown.width() - 2, shown.height() - 2), background);
+    QCOMPARE(sample->palette().color(QPalette::WindowText), box.palette().color(QPalette::Text));
+}
+
+void tst_fontbox::sizesFromOneTo1638_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("points"); // 0: refused
+    QTest::newRow("whole, not listed") << "el_GR" << "13" << 13.0f;
+    QTest::newRow("Greek decimal comma") << "el_GR" << "10,5" << 10.5f;
+    QTest::newRow("full stop in Greek") << "el_GR" << "10.5" << 10.5f;
+    QTest::newRow("full stop, three decimals, in Greek") << "el_GR" << "1.500" << 1.5f;
+    QTest::newRow("blanks around") << "el_GR" << " 14 " << 14.0f;
+    QTest::newRow("smallest, 1") << "el_GR" << "1" << 1.0f;
+    QTest::newRow("largest, 1638") << "el_GR" << "1638" << 1638.0f;
+    QTest::newRow("largest with a fraction of zeros") << "el_GR" << "1638,000" << 1638.0f;
+    QTest::newRow("English full stop") << "en_US" << "12.25" << 12.25f;
+    QTest::newRow("below 1") << "el_GR" << "0,99" << 0.0f;
+    QTest::newRow("0") << "el_GR" << "0" << 0.0f;
+    QTest::newRow("negative") << "el_GR" << "-8" << 0.0f;
+    QTest::newRow("just above 1638") << "el_GR" << "1638,01" << 0.0f;
+    QTest::newRow("1639") << "el_GR" << "1639" << 0.0f;
+    QTest::newRow("Greek thousands") << "el_GR" << "1.000,5" << 0.0f;
+    QTest::newRow("English thousands") << "en_US" << "1,500" << 0.0f;
+    QTest::newRow("comma in English") << "en_US" << "10,5" << 0.0f;
+    QTest::newRow("no number") << "el_GR" << "μεγάλο" << 0.0f;
+    QTest::newRow("number and unit") << "el_GR" << "12pt" << 0.0f;
+    QTest::newRow("empty") << "el_GR" << "" << 0.0f;
+    QTest::newRow("not a number") << "en_US" << "nan" << 0.0f;
+    QTest::newRow("infinity") << "en_US" << "inf" << 0.0f;
+}
+
+void tst_fontbox::sizesFromOneTo1638()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(float, points);
+    const QLocale greek;
+    QLocale::setDefault(QLocale(locale));
+    const std::optional<float> size = kelvane::fontBoxSize(text);
+    QLocale::setDefault(greek);
+    QCOMPARE(size.has_value(), points > 0.0f);
+    if (size)
+        QCOMPARE(*size, points);
 }
 
 void tst_fontbox::fieldsAndListsFollowEachOther()
@@ -226,12 +307,16 @@ void tst_fontbox::typedValuesOnOk_data()
                                           "Διαλέξτε μια γραμματοσειρά από τον κατάλογο γραμματοσειρών.");
     const QString noStyle = QStringLiteral("Η γραμματοσειρά δεν υπάρχει σε αυτό το στυλ.\n"
                                            "Διαλέξτε ένα στυλ από τον κατάλογο στυλ.");
-    const QString noSize = QStringLiteral("Δεν υπάρχει αυτό το μέγεθος.\nΔιαλέξτε ένα μέγεθος από τον κατάλογο μεγεθών.");
-    const QString badSize = QStringLiteral("Το μέγεθος πρέπει να είναι αριθμός μεγαλύτερος από 0 και έως 1638.");
+    const QString badSize = QStringLiteral("Το μέγεθος πρέπει να είναι αριθμός από 1 έως 1638.");
 
     QTest::newRow("forced, family not listed") << force << "familyField" << "Ανύπαρκτη Γραμματοσειρά" << noFont;
     QTest::newRow("forced, style not listed") << force << "styleField" << "Ημίμαυρα" << noStyle;
-    QTest::newRow("forced, size not listed") << force << "sizeField" << "13" << noSize;
+    QTest::newRow("forced, size not listed") << force << "sizeField" << "13" << QString();
+    QTest::newRow("forced, fraction not listed") << force << "sizeField" << "10,5" << QString();
+    QTest::newRow("forced, fraction with a full stop") << force << "sizeField" << "10.5" << QString();
+    QTest::newRow("forced, size 1638") << force << "sizeField" << "1638" << QString();
+    QTest::newRow("forced, size below 1") << force << "sizeField" << "0,5" << badSize;
+    QTest::newRow("forced, size no number") << force << "sizeField" << "12pt" << badSize;
     QTest::newRow("forced, listed style in other case") << force << "styleField" << "έντονα" << QString();
     QTest::newRow("forced, listed size") << force << "sizeField" << "36" << QString();
     QTest::newRow("loose, family not listed") << loose << "familyField" << "Ανύπαρκτη Γραμματοσειρά" << QString();
@@ -267,8 +352,9 @@ void tst_fontbox::typedValuesOnOk()
         const FontValues v = box.values();
         if (field == QLatin1String("familyField"))
             QCOMPARE(v.name, typed);
+        // A full stop is the decimal sign too.
         if (field == QLatin1String("sizeField"))
-            QCOMPARE(v.size, QLocale().toFloat(typed));
+            QCOMPARE(v.size, QLocale().toFloat(QString(typed).replace(u'.', QLocale().decimalPoint())));
         if (field == QLatin1String("styleField"))
             QVERIFY(v.bold && !v.italic);
     } else {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -171,6 +172,8 @@ private slots:
 
     void fontCommandOkWithChosenValues();
     void fontCommandOkUntouchedAtFirstUse();
+    void fontBoxStartsAtTheBackground_data();
+    void fontBoxStartsAtTheBackground();
     void fontCommandCancelChangesNothing();
     void backColourFromEveryByte();
     void realFontBox();
@@ -480,10 +483,11 @@ void tst_format::fontCommandOkWithChosenValues()
 
     QCOMPARE(fonts.flags, QList<qint32>{66311});
     QCOMPARE(w.cdlcommon->Flags, 66311);
-    // The first showing opens at the dialog's start values.
+    // The first showing opens at the dialog's start values, its colour the
+    // text area's white background.
     const FontValues& start = fonts.starts.at(0);
     QVERIFY(start.name.isEmpty() && start.size == 8.0f && !start.bold && !start.italic && !start.underline
-            && !start.strikethru && start.color == 0);
+            && !start.strikethru && start.color == 0xFFFFFF);
 
     const kelvane::CommonDialog& d = *w.cdlcommon;
     QCOMPARE(d.FontName, chosen.name);
@@ -529,15 +533,49 @@ void tst_format::fontCommandOkUntouchedAtFirstUse()
     const QString family = charAt(w.txtkeimeno, 0).font().family();
     w.mnufontname->trigger();
 
-    // No font name leaves the family; size 8, every style off, black.
+    // No font name leaves the family; size 8, every style off; the white
+    // background stays, so the black text stays readable.
     QCOMPARE(charAt(w.txtkeimeno, 0).font().family(), family);
     QCOMPARE(charAt(w.txtkeimeno, 0).fontPointSize(), 8.0);
     QCOMPARE(charAt(w.txtkeimeno, 6).fontPointSize(), 0.0);
     for (int s : {Bold, Italic, Underline})
         QVERIFY(all(w.txtkeimeno, 0, int(kText.size()), s, false));
     QVERIFY(allStruck(w.txtkeimeno, false));
-    QCOMPARE(w.txtkeimeno->palette().color(QPalette::Base), QColor(Qt::black));
+    QCOMPARE(w.txtkeimeno->palette().color(QPalette::Base), QColor(Qt::white));
     QCOMPARE(runtime::untrappedFailures(), failures);
+}
+
+void tst_format::fontBoxStartsAtTheBackground_data()
+{
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<int>("colour"); // what the box opens at, 0x00BBGGRR
+    QTest::newRow("the default palette's white") << QColor() << 0xFFFFFF;
+    QTest::newRow("a tinted palette") << QColor(0xFD, 0xF6, 0xE3) << 0xE3F6FD;
+}
+
+void tst_format::fontBoxStartsAtTheBackground()
+{
+    QFETCH(QColor, base);
+    QFETCH(int, colour);
+    const QPalette platform = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(platform); });
+    if (base.isValid()) {
+        QPalette tinted = platform;
+        tinted.setColor(QPalette::Base, base);
+        QApplication::setPalette(tinted);
+    }
+    ScriptedFonts fonts(ScriptedFonts::okUntouched());
+    frmmain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QWidget* area = w.txtkeimeno->viewport();
+    const QColor shown = area->palette().color(area->backgroundRole());
+    QCOMPARE(shown, QColor(colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16));
+    w.mnufontname->trigger();
+    QCOMPARE(fonts.starts.size(), 1);
+    QCOMPARE(fonts.starts.at(0).color, colour);
+    // An untouched OK leaves the background that the user sees as it was.
+    QCOMPARE(area->palette().color(area->backgroundRole()), shown);
 }
 
 void tst_format::fontCommandCancelChangesNothing()
@@ -557,7 +595,7 @@ void tst_format::fontCommandCancelChangesNothing()
         QCOMPARE(w.txtkeimeno->palette().color(QPalette::Base), background);
         QCOMPARE(w.cdlcommon->FontSize, 8.0f);
         QVERIFY(w.cdlcommon->FontName.isEmpty());
-        QCOMPARE(w.cdlcommon->Color, 0);
+        QCOMPARE(w.cdlcommon->Color, 0xFFFFFF);
     }
 
     const FontValues chosen{QStringLiteral("DejaVu Sans"), 16.0f, false, true, false, true, 0xC0C0C0};
@@ -605,6 +643,7 @@ void tst_format::realFontBox()
     bool buttons = false;
     bool effects = false;
     bool pressed = false;
+    QString colourAtFirst;
     testsupport::whenModal([&](QWidget* box) {
         auto* list = box->findChild<QListWidget*>(QStringLiteral("familyList"));
         auto* ok = box->findChild<QPushButton*>(QStringLiteral("ok"));
@@ -612,6 +651,7 @@ void tst_format::realFontBox()
             box->close();
             return;
         }
+        colourAtFirst = box->findChild<QComboBox*>(QStringLiteral("colour"))->currentText();
         auto* apply = box->findChild<QPushButton*>(QStringLiteral("apply"));
         auto* help = box->findChild<QPushButton*>(QStringLiteral("help"));
         buttons = apply && apply->isVisible() && help && help->isVisible();
@@ -636,6 +676,7 @@ void tst_format::realFontBox()
     QVERIFY(pressed);
     QVERIFY(buttons);
     QVERIFY(effects);
+    QCOMPARE(colourAtFirst, QStringLiteral("Λευκό"));
     QVERIFY(messages.shown.isEmpty());
     const kelvane::CommonDialog& d = *w.cdlcommon;
     QCOMPARE(d.FontName, family);

@@ -56,7 +56,8 @@ void tst_frmmain::startState()
     QVERIFY(d.FontName.isEmpty());
     QCOMPARE(d.FontSize, 8.0f);
     QVERIFY(!d.FontBold && !d.FontItalic && !d.FontUnderline && !d.FontStrikethru);
-    QCOMPARE(d.Color, 0);
+    // The text area's white background, which the box's colour becomes.
+    QCOMPARE(d.Color, 0xFFFFFF);
 
     QCOMPARE(w.txtkeimeno->accessibleName(), QStringLiteral("Κείμενο"));
     QVERIFY(!w.lbltime->accessibleName().isEmpty() && !w.lbldate->accessibleName().isEmpty());

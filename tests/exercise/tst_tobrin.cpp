@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
@@ -51,6 +52,8 @@ private slots:
     void cleanup();
 
     void startState();
+    void textInTheColourOfTextBoxes_data();
+    void textInTheColourOfTextBoxes();
     void controlsAtTheirPlaces();
     void windowFrame();
     void tabOrderStartsAtQuit();
@@ -131,7 +134,7 @@ void tst_tobrin::startState()
     QCOMPARE(w->txtkeimeno->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(w->txtkeimeno->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(w->txtkeimeno->palette().color(QPalette::Base), QColor(Qt::black));
-    QCOMPARE(w->txtkeimeno->palette().color(QPalette::Text), w->palette().color(QPalette::Window));
+    QCOMPARE(w->txtkeimeno->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Base));
 
     // The screen's fonts in alphabetical order, none selected.
     QStringList expected = QFontDatabase::families();
@@ -180,6 +183,48 @@ void tst_tobrin::startState()
     for (QWidget* c : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         QVERIFY2(c->isVisible() && c->isEnabled(), qPrintable(c->objectName()));
     QVERIFY(m_messages->shown.isEmpty());
+}
+
+void tst_tobrin::textInTheColourOfTextBoxes_data()
+{
+    QTest::addColumn<QColor>("base"); // invalid: the platform's palette as it is
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<bool>("whileShown");
+    QTest::newRow("the platform's palette") << QColor() << QColor() << false;
+    QTest::newRow("a dark palette") << QColor(0x1E, 0x1E, 0x1E) << QColor(0x2D, 0x2D, 0x30) << false;
+    QTest::newRow("changed while shown") << QColor(0xFF, 0xF8, 0xDC) << QColor(0xA0, 0xA0, 0xA0) << true;
+}
+
+void tst_tobrin::textInTheColourOfTextBoxes()
+{
+    QFETCH(QColor, base);
+    QFETCH(QColor, window);
+    QFETCH(bool, whileShown);
+    const QPalette platform = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(platform); });
+    QPalette chosen = platform;
+    if (base.isValid()) {
+        chosen.setColor(QPalette::Base, base);
+        chosen.setColor(QPalette::Window, window);
+    }
+    if (!whileShown)
+        QApplication::setPalette(chosen);
+    auto w = shownWindow();
+    if (whileShown)
+        QApplication::setPalette(chosen);
+
+    // Text boxes are filled with Base; Window is the grey of dialogs.
+    const QColor expected = chosen.color(QPalette::Base);
+    QVERIFY(expected != chosen.color(QPalette::Window));
+    QTRY_COMPARE(w->txtkeimeno->palette().color(QPalette::Text), expected);
+    QCOMPARE(w->txtkeimeno->palette().color(QPalette::Base), QColor(Qt::black));
+    // The prompt is drawn in it: its glyphs' solid parts have just that colour.
+    const QImage drawn = w->txtkeimeno->viewport()->grab().toImage();
+    int solid = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            solid += drawn.pixelColor(x, y) == expected;
+    QVERIFY(solid > 0);
 }
 
 void tst_tobrin::controlsAtTheirPlaces()

@@ -385,7 +385,8 @@ struct Model {
     qint32 lngstart = 0;
     Clip clip;
 
-    FontValues font;
+    // The dialog's colour starts at the text area's white background.
+    FontValues font{QString(), 8.0f, false, false, false, false, 0xFFFFFF};
     bool strike = false;
     std::optional<qint32> back;
 
