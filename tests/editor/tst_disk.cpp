@@ -515,11 +515,17 @@ void tst_disk::saveAsInAFolderThatTakesNoNewFile()
     QFETCH(QString, owner);
     QFETCH(int, mode);
     QFETCH(bool, written);
-    const std::optional<Account> user = nobody();
-    if (::geteuid() != 0 || !user)
-        QSKIP("the folder is made by the superuser for the user 'nobody'; run the tests as root");
+    // The superuser meets no refusal of the folder's: the user is then an
+    // unprivileged child process. Run by a user, this process is one.
+    const bool root = ::geteuid() == 0;
+    const bool child = root && who == QLatin1String("user");
+    const std::optional<Account> user = root ? nobody() : std::optional<Account>(Account{::geteuid(), ::getegid()});
+    if (!user)
+        QSKIP("there is no user 'nobody' to run as");
+    if (!root && (who == QLatin1String("superuser") || owner == QLatin1String("superuser")))
+        QSKIP("only the superuser makes a folder immutable or a file of its own for the user; run the tests as root");
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (who == QLatin1String("user") && setpriv.isEmpty())
+    if (child && setpriv.isEmpty())
         QSKIP("setpriv (util-linux) is needed to run as another user");
 
     QTemporaryDir top;
@@ -531,33 +537,39 @@ void tst_disk::saveAsInAFolderThatTakesNoNewFile()
     const QByteArray old = "το παλιό κείμενο\r\n";
     const QByteArray text = QByteArray("το νέο κείμενο, γραμμένο στη θέση του παλιού\r\n").repeated(3);
     QVERIFY(writeBytes(path, old));
-    const Account fileOwner = owner == QLatin1String("user") ? *user : Account{0, 0};
-    QCOMPARE(::chown(native(path).constData(), fileOwner.uid, fileOwner.gid), 0);
+    if (root) {
+        const Account fileOwner = owner == QLatin1String("user") ? *user : Account{0, 0};
+        QCOMPARE(::chown(native(path).constData(), fileOwner.uid, fileOwner.gid), 0);
+        if (folder == QLatin1String("the user's"))
+            QCOMPARE(::chown(native(inner).constData(), user->uid, user->gid), 0);
+    }
     QCOMPARE(::chmod(native(path).constData(), mode_t(mode)), 0);
-    if (folder == QLatin1String("the user's"))
-        QCOMPARE(::chown(native(inner).constData(), user->uid, user->gid), 0);
-    else
+    if (folder == QLatin1String("not writable"))
         QCOMPARE(::chmod(native(inner).constData(), 0555), 0);
     const struct stat before = statOf(path);
 
     QList<QString> shown;
-    if (who == QLatin1String("user")) {
-        QProcess child;
-        child.start(setpriv, {QStringLiteral("--reuid=%1").arg(user->uid), QStringLiteral("--regid=%1").arg(user->gid),
+    if (child) {
+        QProcess process;
+        process.start(setpriv, {QStringLiteral("--reuid=%1").arg(user->uid), QStringLiteral("--regid=%1").arg(user->gid),
                               QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
                               QStringLiteral("--save-as"), path, QString::fromUtf8(text)});
-        QVERIFY(child.waitForFinished(60000));
-        const QByteArray out = child.readAllStandardOutput();
-        if (child.exitCode() == 126 || !out.startsWith("started\n"))
+        QVERIFY(process.waitForFinished(60000));
+        const QByteArray out = process.readAllStandardOutput();
+        if (process.exitCode() == 126 || !out.startsWith("started\n"))
             QSKIP(qPrintable(QStringLiteral("the user 'nobody' cannot run this test program here: %1")
-                                 .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+                                 .arg(QString::fromLocal8Bit(process.readAllStandardError()))));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
         shown = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts).mid(1);
     } else {
-        Immutable immutable(inner);
-        if (!immutable.set())
-            QSKIP(qPrintable(QStringLiteral("this file system cannot make a folder immutable (%1)").arg(immutable.error)));
+        std::optional<Immutable> immutable;
+        if (folder == QLatin1String("immutable")) {
+            immutable.emplace(inner);
+            if (!immutable->set())
+                QSKIP(qPrintable(
+                    QStringLiteral("this file system cannot make a folder immutable (%1)").arg(immutable->error)));
+        }
         frmmain w;
         ScriptedMessages messages({runtime::AnswerYes});
         open(w, path);
