@@ -29,10 +29,10 @@ namespace {
 constexpr QStringConverter::Flags flags =
     QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
-// Measured with the Release build: the text area holding a file and saving
-// it again peaks at about 5.6 (Greek) to 8.4 (Latin) times the file's bytes,
-// 10 times for a file of one long line. The limit leaves the text area at
-// most half of the machine's memory at that worst rate.
+// bench_readlimit, Release build: opening a file and saving it again peaks
+// at about 5.6 (Greek lines) to 8.4 (Latin lines) times the file's bytes,
+// 10 times for one long line. The limit leaves the text area at most half
+// of the machine's memory at that worst rate.
 constexpr qint64 bytesPerFileByte = 10;
 // The text area counts positions in int; and beyond this a file takes
 // minutes to lay out, whatever the memory.
