@@ -246,8 +246,8 @@ void writeInPlace(const QString& path, Descriptor& file, bool readable, const st
     if (!reserve(fd, oldSize, size))
         fail(path, lastError());
 
-    // The tail past the new end is cut only once all else is written; it
-    // needs keeping only if the file can be held at all.
+    // The whole old file where it is no larger than Open would hold; else
+    // only what the new bytes cover, as the tail is cut after every write.
     const qint64 keep = oldSize <= readLimit() ? oldSize : std::min(oldSize, size);
     QByteArray backup;
     if (readable) {
@@ -411,15 +411,20 @@ void writeTextFile(const QString& path, const QString& text)
         fail(path, QStringLiteral("no file name"));
     const QByteArray bytes = encodeText(path, text);
 #ifdef Q_OS_UNIX
-    const QByteArray target = followLinks(path, QFile::encodeName(path));
+    const QByteArray name = QFile::encodeName(path);
     struct stat old;
+    // Checked before the file is opened: opening a device can act on it.
+    // The name itself first: stat() follows the links of /proc (as
+    // /dev/stdout) to pipes that readlink() gives no path for.
+    if (::stat(name.constData(), &old) == 0 && !S_ISREG(old.st_mode))
+        fail(path, notPlain);
+    const QByteArray target = followLinks(path, name);
     if (::stat(target.constData(), &old) != 0) {
         if (errno != ENOENT)
             fail(path, lastError());
         writeAtomically(path, target, nullptr, bytes);
         return;
     }
-    // Checked before the file is opened: opening a device can act on it.
     if (!S_ISREG(old.st_mode))
         fail(path, notPlain);
     Descriptor file(openPath(target, O_RDWR | O_NONBLOCK));
