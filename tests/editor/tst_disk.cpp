@@ -10,10 +10,13 @@
 
 #include "runtime/application.h"
 #include "support/filesystem.h"
+#include "support/modal.h"
 #include "support/scripted.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -215,6 +218,8 @@ private slots:
 
     void namesAsTheFileBoxGivesThem_data();
     void namesAsTheFileBoxGivesThem();
+    void realBoxGivesTheNameAsTyped_data();
+    void realBoxGivesTheNameAsTyped();
 
 private:
     int m_untrapped = 0;
@@ -635,6 +640,49 @@ void tst_disk::namesAsTheFileBoxGivesThem()
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown.at(1).text, openFailure(path));
     QCOMPARE(w.cdlcommon->FileName, path);
+}
+
+void tst_disk::realBoxGivesTheNameAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+#ifdef Q_OS_UNIX
+    QTest::newRow("blanks at both ends") << QStringLiteral("  two blanks.txt  ");
+#endif
+    // Typed as keys, which the test library has for ASCII only.
+    QTest::newRow("a leading blank") << QStringLiteral(" blank.txt");
+    QTest::newRow("a leading dash") << QStringLiteral("-n.txt");
+}
+
+// The real box hands over a typed name with its blanks and dashes, and
+// Open reads that file.
+void tst_disk::realBoxGivesTheNameAsTyped()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeBytes(dir.filePath(name), "typed\r\n"));
+    frmmain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.cdlcommon->InitDir = QDir::toNativeSeparators(dir.path());
+    ScriptedMessages messages;
+    bool typed = false;
+    testsupport::whenModal([&](QWidget* box) {
+        auto* edit = qobject_cast<QFileDialog*>(box) ? box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                                                     : nullptr;
+        if (!edit) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+        typed = true;
+    });
+    w.mnuopen->trigger();
+    QVERIFY(typed);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(w.cdlcommon->FileName, filePath(dir, name));
+    QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("typed\r\n"));
 }
 
 namespace {
