@@ -19,9 +19,10 @@ QString readTextFile(const QString& path);
 // Replaces the file with the text, or creates it. The old file stays as it
 // was unless every byte of the new one is written; a character the encoding
 // cannot hold is a failure, and so is a target that is no plain file.
-// Owner, group, permissions and every hard link of an existing file are
-// kept; a symbolic link stays one and its target gets the text. Throws
-// runtime::Failure.
+// On POSIX systems the owner, group, permissions and every hard link of an
+// existing file are kept, written in place where a new file could not keep
+// them or the folder takes none; a symbolic link stays one and its target
+// gets the text. Throws runtime::Failure.
 void writeTextFile(const QString& path, const QString& text);
 
 // The largest file in bytes that readTextFile() reads: a share of the
