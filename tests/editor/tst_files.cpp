@@ -791,8 +791,10 @@ void tst_files::saveAsFailureLeavesTheOldFile()
         limit.rlim_cur = 1024;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
     }
+    // The file too: one the user may write is written in place.
     if (failure == QLatin1String("no access"))
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner)
+                && QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
 #endif
     w.mnusaveas->trigger();
 #ifdef Q_OS_LINUX

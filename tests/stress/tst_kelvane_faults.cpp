@@ -6,6 +6,7 @@
 #include "editor/richtextbox.h"
 
 #include "runtime/application.h"
+#include "support/filesystem.h"
 #include "support/scripted.h"
 
 #include <QDir>
@@ -13,15 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -46,6 +43,10 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 using kelvane::frmmain;
 using testsupport::ScriptedMessages;
+#ifdef Q_OS_LINUX
+using testsupport::Immutable;
+using testsupport::SmallFileSystem;
+#endif
 
 namespace {
 
@@ -76,76 +77,6 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QString lastError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-#ifdef Q_OS_LINUX
-// A small file system of its own over a folder, for as long as it lives.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const QString& folder) : m_folder(QFile::encodeName(folder))
-    {
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
-        if (!m_mounted)
-            error = lastError();
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted && ::umount2(m_folder.constData(), 0) != 0)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    QString error;
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
-
-// A file nobody may change, the superuser included, for as long as it lives.
-class Immutable {
-public:
-    explicit Immutable(const QString& path) : m_path(QFile::encodeName(path)) { m_set = change(true); }
-    ~Immutable()
-    {
-        if (m_set)
-            change(false);
-    }
-    Immutable(const Immutable&) = delete;
-    Immutable& operator=(const Immutable&) = delete;
-
-    bool set() const { return m_set; }
-    QString error;
-
-private:
-    bool change(bool on)
-    {
-        const int fd = ::open(m_path.constData(), O_RDONLY);
-        if (fd < 0) {
-            error = lastError();
-            return false;
-        }
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (!done)
-            error = lastError();
-        ::close(fd);
-        return done;
-    }
-
-    QByteArray m_path;
-    bool m_set = false;
-};
-#endif
 
 // The read-only permission on a file for as long as it lives.
 class ReadOnly {
@@ -225,19 +156,25 @@ void tst_kelvane_faults::cleanup()
 void tst_kelvane_faults::saveAsFailureKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("a full file system") << QStringLiteral("full");
-    QTest::newRow("a file the user may not write") << QStringLiteral("not writable");
+    // A second name makes Save As write over the old bytes in place.
+    QTest::addColumn<bool>("twoNames");
+    QTest::newRow("a full file system") << QStringLiteral("full") << false;
+    QTest::newRow("a full file system, a file of two names") << QStringLiteral("full") << true;
+    QTest::newRow("a file the user may not write") << QStringLiteral("not writable") << false;
+    QTest::newRow("a file of two names, the writing cut short half way") << QStringLiteral("cut short") << true;
 }
 
 // Save As over an existing file that cannot take the new text: the old file
-// stays byte for byte, no temporary file is left beside it, the user is told,
-// and the text, the caption and the file name are as they were.
+// stays byte for byte under each of its names, no temporary file is left
+// beside it, the user is told, and the text, the caption and the file name
+// are as they were.
 void tst_kelvane_faults::saveAsFailureKeepsTheOldFile()
 {
 #ifndef Q_OS_LINUX
     QSKIP("the machine's faults are made with Linux calls");
 #else
     QFETCH(QString, fault);
+    QFETCH(bool, twoNames);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const bool full = fault == QLatin1String("full");
@@ -253,6 +190,12 @@ void tst_kelvane_faults::saveAsFailureKeepsTheOldFile()
     const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("παλιό.txt")));
     const QByteArray old = QStringLiteral("Το παλιό αρχείο, που πρέπει να μείνει.\r\n").toUtf8();
     QVERIFY(writeBytes(path, old));
+    QStringList names{QStringLiteral("παλιό.txt")};
+    if (twoNames) {
+        names.append(QStringLiteral("δεύτερο.txt"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath(names.last())).constData()),
+                 0);
+    }
 
     frmmain w;
     ScriptedMessages messages({runtime::AnswerYes});
@@ -268,7 +211,7 @@ void tst_kelvane_faults::saveAsFailureKeepsTheOldFile()
 
     std::optional<Immutable> immutable;
     std::optional<ReadOnly> readOnly;
-    if (!full) {
+    if (fault == QLatin1String("not writable")) {
         if (geteuid() == 0) {
             // The superuser may write any file but one marked immutable.
             immutable.emplace(path);
@@ -282,16 +225,31 @@ void tst_kelvane_faults::saveAsFailureKeepsTheOldFile()
         }
     }
 
+    // A file-size limit stops the writing after some of the new bytes, as
+    // a failing disk does.
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit saved = limit;
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    if (fault == QLatin1String("cut short")) {
+        limit.rlim_cur = 64 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
     w.mnusaveas->trigger();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, savedSignal);
 
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown.at(0).text, QStringLiteral("Να αντικατασταθεί?"));
     QCOMPARE(messages.shown.at(1).text, QStringLiteral("Το αρχείο δεν υπάρχει."));
     QCOMPARE(messages.shown.at(1).style, 16);
     QCOMPARE(messages.shown.at(1).title, QStringLiteral("Λάθος επιλογή!"));
-    QCOMPARE(readBytes(path), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("παλιό.txt")});
+    for (const QString& name : std::as_const(names))
+        QCOMPARE(readBytes(dir.filePath(name)), old);
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    names.sort();
+    QCOMPARE(left, names);
     QVERIFY(w.txtkeimeno->Text() == text);
     QCOMPARE(w.windowTitle(), caption);
     QCOMPARE(w.cdlcommon->FileName, path);

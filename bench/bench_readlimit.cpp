@@ -1,0 +1,130 @@
+// The memory the text area needs per byte of a file, on which Open's size
+// limit rests: Open of a file of each kind of text and then Save As of it,
+// each file in a child process of its own (this program started again with
+// --case), so that its peak memory (VmHWM, reset just before the work) is
+// its own. Prints the peak above the child's resident size at the start,
+// per byte of the file, after Open and after Save As, and the limit that
+// this machine gets.
+//
+//   bench_readlimit [MB]     the file's size in MB (MiB), 50 unless given
+
+#include "editor/commondialog.h"
+#include "editor/filebox.h"
+#include "editor/frmmain.h"
+#include "editor/textfile.h"
+
+#include "runtime/msgbox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+qint64 statusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Prints "start-kB peak-after-Open-kB peak-after-Save-As-kB messages".
+int runCase(const QString& in, const QString& out)
+{
+    int shown = 0;
+    runtime::setMessagePresenter([&shown](const QString&, int, const QString&) {
+        ++shown;
+        return int(runtime::AnswerYes);
+    });
+    kelvane::setFilePresenter([&in](const kelvane::FileBoxSettings&) { return in; });
+    kelvane::frmmain w;
+    resetPeak();
+    const qint64 start = statusKb("VmRSS");
+    w.mnuopen->trigger();
+    const qint64 opened = statusKb("VmHWM");
+    w.cdlcommon->FileName = out;
+    w.mnusaveas->trigger();
+    std::printf("%lld %lld %lld %d\n", start, opened, statusKb("VmHWM"), shown);
+    return 0;
+}
+
+// Whole lines, so that no character is cut in two at the end.
+QByteArray text(const QByteArray& line, qsizetype size)
+{
+    return line.repeated(size / line.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--case") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QString in = QString::fromLocal8Bit(argv[2]);
+        const QString out = QString::fromLocal8Bit(argv[3]);
+        QApplication app(argc, argv);
+        return runCase(in, out);
+    }
+    QCoreApplication app(argc, argv);
+    const qint64 mb = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    const qint64 size = mb * 1024 * 1024;
+    QTemporaryDir dir;
+
+    const struct {
+        const char* name;
+        QByteArray line;
+    } kinds[] = {
+        {"Greek lines", QStringLiteral("Η γρήγορη καφέ αλεπού πηδά πάνω από τον τεμπέλη σκύλο.\n").toUtf8()},
+        {"Latin lines", QByteArray("The quick brown fox jumps over the lazy dog, 1234567890.\n")},
+        {"one line", QByteArray("x")},
+    };
+    std::printf("%lld MB files; bytes of memory at the peak, above the start, per byte of the file\n\n", mb);
+    std::printf("%-12s %8s %8s\n", "text", "Open", "Save As");
+    for (const auto& kind : kinds) {
+        const QString in = dir.filePath(QStringLiteral("in.txt"));
+        const QString out = dir.filePath(QStringLiteral("out.txt"));
+        {
+            QFile file(in);
+            if (!file.open(QIODevice::WriteOnly) || file.write(text(kind.line, size)) <= 0) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(in));
+                return 1;
+            }
+        }
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--case"), in, out});
+        child.waitForFinished(-1);
+        const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || v.size() != 4 || v[3] != "0") {
+            std::fprintf(stderr, "case %s failed (a message means the file was refused): %s\n%s\n", kind.name,
+                         v.join(' ').constData(), child.readAllStandardError().constData());
+            return 1;
+        }
+        const double start = v[0].toDouble() * 1024;
+        const double bytes = double(QFile(in).size());
+        std::printf("%-12s %8.2f %8.2f\n", kind.name, (v[1].toDouble() * 1024 - start) / bytes,
+                    (v[2].toDouble() * 1024 - start) / bytes);
+        std::fflush(stdout);
+        QFile::remove(in);
+        QFile::remove(out);
+    }
+    const double memory = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
+    std::printf("\nOpen's limit here: %.0f MB of %.0f MB of memory\n", double(kelvane::readLimit()) / (1 << 20),
+                memory / (1 << 20));
+    return 0;
+}
