@@ -34,6 +34,8 @@ const char* const kCredit = "Kelvane, written by the Kelvane team";
 frminfo::frminfo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frminfo"));
+    // It has no title bar; screen readers still name it.
+    setAccessibleName(QStringLiteral("About Kelvane"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Off the taskbar, yet still one of the program's windows: the program
     // goes on while it is open, even with the editor closed.
@@ -41,6 +43,7 @@ frminfo::frminfo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     setFixedSize(runtime::twipsSize(6195, 1320));
     runtime::forbidMoveAndResize(this);
     runtime::keepOffTaskbar(this);
+    runtime::showFocusCue(this);
 
     // First in the tab order, so it has the focus when the window opens.
     cmdreturn = new QPushButton(QStringLiteral("OK"), this);

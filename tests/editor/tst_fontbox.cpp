@@ -1,5 +1,6 @@
 #include "editor/fontbox.h"
 
+#include "runtime/application.h"
 #include "support/modal.h"
 #include "support/scripted.h"
 
@@ -61,6 +62,7 @@ private slots:
 void tst_fontbox::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    QVERIFY(runtime::installTranslations());
 }
 
 void tst_fontbox::flagsShowTheirButtons_data()

@@ -626,7 +626,9 @@ void tst_format::realFontBox()
         auto* size = box->findChild<QLineEdit*>(QStringLiteral("sizeField"));
         size->selectAll();
         QTest::keyClicks(size, QStringLiteral("24"));
-        QTest::mouseClick(box->findChild<QCheckBox*>(QStringLiteral("strikeout")), Qt::LeftButton);
+        // On its indicator: a short caption leaves the box's middle empty.
+        auto* strikeout = box->findChild<QCheckBox*>(QStringLiteral("strikeout"));
+        QTest::mouseClick(strikeout, Qt::LeftButton, {}, QPoint(strikeout->height() / 2, strikeout->height() / 2));
         box->findChild<QComboBox*>(QStringLiteral("colour"))->setCurrentIndex(11); // Κίτρινο
         QTest::mouseClick(ok, Qt::LeftButton);
         pressed = true;

@@ -133,8 +133,13 @@ void tst_tobrin::startState()
     QCOMPARE(w->txtkeimeno->palette().color(QPalette::Base), QColor(Qt::black));
     QCOMPARE(w->txtkeimeno->palette().color(QPalette::Text), w->palette().color(QPalette::Window));
 
-    // The screen's fonts in alphabetical order, none selected.
-    QStringList expected = QFontDatabase::families();
+    // The screen's font families in alphabetical order, each once by its
+    // name without Qt's foundry tag, none selected.
+    QStringList expected;
+    for (const QString& family : QFontDatabase::families())
+        if (!QFontDatabase::isPrivateFamily(family))
+            expected.append(family.section(QStringLiteral(" ["), 0, 0));
+    expected.removeDuplicates();
     std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
