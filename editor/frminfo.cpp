@@ -1,5 +1,6 @@
 #include "frminfo.h"
 
+#include "runtime/accessible.h"
 #include "runtime/application.h"
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
@@ -36,6 +37,8 @@ frminfo::frminfo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     setObjectName(QStringLiteral("frminfo"));
     // It has no title bar; screen readers still name it.
     setAccessibleName(QStringLiteral("About Kelvane"));
+    runtime::setAccessibleRole(this, QAccessible::Window);
+    runtime::installAccessibility(this);
     setAttribute(Qt::WA_DeleteOnClose);
     // Off the taskbar, yet still one of the program's windows: the program
     // goes on while it is open, even with the editor closed.

@@ -84,7 +84,7 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent)
     // Every box and window of the program carries the pen, whichever
     // window happens to be active when it opens.
     QApplication::setWindowIcon(icon);
-    runtime::installAccessibility();
+    runtime::installAccessibility(this);
     // A fixed frame with a close button and nothing else.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -184,7 +184,8 @@ frmmain::frmmain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     runtime::forbidMoveAndResize(this);
     runtime::keepOffTaskbar(this);
     runtime::showFocusCue(this);
-    runtime::installAccessibility();
+    runtime::setAccessibleRole(this, QAccessible::Window);
+    runtime::installAccessibility(this);
 
     buildControls();
     fitTexts();
@@ -254,6 +255,7 @@ void frmmain::buildControls()
     txtkeimeno->setAccessibleName(QStringLiteral("Text"));
     lstfonts->setAccessibleName(QStringLiteral("Fonts"));
     cmbfontsize->setAccessibleName(QStringLiteral("Font size"));
+    cmbfontsize->lineEdit()->setAccessibleName(QStringLiteral("Font size"));
     hscrday->setAccessibleName(QStringLiteral("Day"));
     hscrmonth->setAccessibleName(QStringLiteral("Month"));
     hscryear->setAccessibleName(QStringLiteral("Year"));

@@ -1,7 +1,10 @@
 #include "accessible.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QVariant>
 
@@ -10,6 +13,7 @@ namespace runtime {
 namespace {
 
 const char* const kRole = "kt_accessibleRole";
+const char* const kOwn = "kt_ownWindow";
 
 // Qt keeps a tool bar's extension button as a hidden child: no screen
 // reader is to meet it.
@@ -47,22 +51,77 @@ private:
     }
 };
 
-// A label named for what it shows: the name stays, the text is read as its
-// description.
-class NamedLabelInterface : public QAccessibleWidget {
+// A label of the programs' windows: one named for what it shows keeps its
+// name and is read its text as its description; any other is named by its
+// text.
+class LabelInterface : public QAccessibleWidget {
 public:
-    explicit NamedLabelInterface(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit LabelInterface(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Description) {
-            const QString shown = static_cast<QLabel*>(widget())->text();
-            if (!shown.isEmpty())
-                return shown;
-        }
+        const QString shown = static_cast<QLabel*>(widget())->text();
+        const bool named = !widget()->accessibleName().isEmpty();
+        if (t == QAccessible::Name && !named)
+            return shown;
+        if (t == QAccessible::Description && named && !shown.isEmpty())
+            return shown;
         return QAccessibleWidget::text(t);
     }
 };
+
+#if defined(Q_OS_UNIX)
+// Qt names a combo box by its text here and leaves the name to a label
+// beside it; one with a name of its own keeps it.
+class NamedComboInterface : public QAccessibleWidget {
+public:
+    explicit NamedComboInterface(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value || (t == QAccessible::Name && widget()->accessibleName().isEmpty()))
+            return combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return int(parts().size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QObject*> all = parts();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all.at(index)) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(parts().indexOf(child->object())) : -1;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << showMenuAction();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction())
+            combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    QList<QObject*> parts() const
+    {
+        QList<QObject*> all{combo()->view()};
+        if (combo()->lineEdit())
+            all.append(combo()->lineEdit());
+        return all;
+    }
+};
+#endif
 
 QAccessibleInterface* ownInterface(const QString& className, QObject* object)
 {
@@ -75,26 +134,35 @@ QAccessibleInterface* ownInterface(const QString& className, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
     if (qobject_cast<QToolBar*>(widget))
         return new ToolBarInterface(widget);
-    auto* label = qobject_cast<QLabel*>(widget);
-    if (label && !label->accessibleName().isEmpty())
-        return new NamedLabelInterface(label);
+    // Made at the first event of a control, which may come before its
+    // name: what the interfaces do with the name is decided when asked.
+    if (!widget->window()->property(kOwn).toBool())
+        return nullptr;
+#if defined(Q_OS_UNIX)
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return new NamedComboInterface(combo);
+#endif
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return new LabelInterface(label);
     return nullptr;
 }
 
 } // namespace
 
-void installAccessibility()
+void installAccessibility(QWidget* window)
 {
     static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    QAccessible::installFactory(ownInterface);
+    if (!installed) {
+        installed = true;
+        QAccessible::installFactory(ownInterface);
+    }
+    if (window)
+        window->setProperty(kOwn, true);
 }
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role)
 {
-    installAccessibility();
+    installAccessibility(nullptr);
     widget->setProperty(kRole, int(role));
 }
 

@@ -4,7 +4,7 @@
 
 #include <QCheckBox>
 #include <QFontDatabase>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QMap>
@@ -37,8 +37,9 @@ QStringList screenFonts()
 
 qreal fittingPointSize(const QFont& font, const QList<TextRoom>& texts)
 {
+    // Whole pixels, as Qt lays text out.
     const auto fits = [&texts](const QFont& f) {
-        const QFontMetricsF metrics(f);
+        const QFontMetrics metrics(f);
         for (const TextRoom& t : texts)
             if (metrics.horizontalAdvance(t.text) > t.room)
                 return false;
@@ -90,7 +91,7 @@ int textRoom(const QWidget* control)
 QString widestDigits(const QString& text, const QFont& font)
 {
     const QLocale locale;
-    const QFontMetricsF metrics(font);
+    const QFontMetrics metrics(font);
     QString widest = locale.toString(0);
     for (int d = 1; d <= 9; ++d) {
         const QString digit = locale.toString(d);
