@@ -105,6 +105,7 @@ frmmain::~frmmain() = default;
 void frmmain::buildMenus()
 {
     QMenuBar* bar = menuBar();
+    bar->setAccessibleName(QStringLiteral("Γραμμή μενού"));
 
     mnufile = submenu(bar, "mnufile", QStringLiteral("Αρχείο"));
     mnunew = item(mnufile, "mnunew", QStringLiteral("Νέο"));
@@ -220,7 +221,9 @@ void frmmain::buildToolbar()
     QList<QToolButton*> buttons;
     for (const Entry& entry : entries) {
         if (!entry.key) {
-            tlb1->addSeparator()->setObjectName(QStringLiteral("tlb1_separator"));
+            QAction* gap = tlb1->addSeparator();
+            gap->setObjectName(QStringLiteral("tlb1_separator"));
+            runtime::setAccessibleRole(tlb1->widgetForAction(gap), QAccessible::Separator);
             continue;
         }
         const QString key = QLatin1String(entry.key);
