@@ -35,10 +35,11 @@ const char* const kCredit = "Kelvane, written by the Kelvane team";
 frminfo::frminfo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frminfo"));
-    // It has no title bar; screen readers still name it.
-    setAccessibleName(QStringLiteral("About Kelvane"));
+    // Before anything that tells screen readers of a change.
     runtime::setAccessibleRole(this, QAccessible::Window);
     runtime::installAccessibility(this);
+    // It has no title bar; screen readers still name it.
+    setAccessibleName(QStringLiteral("About Kelvane"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Off the taskbar, yet still one of the program's windows: the program
     // goes on while it is open, even with the editor closed.

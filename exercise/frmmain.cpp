@@ -179,13 +179,14 @@ QAbstractSlider::SliderAction barAction(int key)
 frmmain::frmmain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmmain"));
+    // Before anything that tells screen readers of a change.
+    runtime::setAccessibleRole(this, QAccessible::Window);
+    runtime::installAccessibility(this);
     setWindowTitle(QStringLiteral("Askisi 1"));
     setFixedSize(runtime::twipsSize(10320, 6165));
     runtime::forbidMoveAndResize(this);
     runtime::keepOffTaskbar(this);
     runtime::showFocusCue(this);
-    runtime::setAccessibleRole(this, QAccessible::Window);
-    runtime::installAccessibility(this);
 
     buildControls();
     fitTexts();
