@@ -33,12 +33,12 @@ public:
 
     static int titleWidth(const QString& title)
     {
-        // The window manager draws the title, often in bold; room for its
-        // icon and buttons on either side.
+        // The window manager draws the title, often in bold and centred;
+        // room for its icon and up to three buttons on either side.
         QFont font = QApplication::font("QMdiSubWindowTitleBar");
         font.setBold(true);
         const QFontMetrics metrics(font);
-        return metrics.horizontalAdvance(title) + 6 * metrics.height();
+        return metrics.horizontalAdvance(title) + 10 * metrics.height();
     }
 
 protected:
