@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
+#include <algorithm>
+#include <cmath>
 
 using namespace runtime;
 
