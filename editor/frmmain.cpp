@@ -172,6 +172,7 @@ void frmmain::buildControls()
     txtkeimeno = new RichTextBox(client);
     txtkeimeno->setObjectName(QStringLiteral("txtkeimeno"));
     txtkeimeno->setAccessibleName(QStringLiteral("Κείμενο"));
+    runtime::nameScrollBars(txtkeimeno, QStringLiteral("Οριζόντια κύλιση"), QStringLiteral("Κατακόρυφη κύλιση"));
     txtkeimeno->setGeometry(twipsRect(120, 720, 11655, 6495));
 
     lbltime = label(client, "lbltime", QStringLiteral("Ώρα"), twipsRect(120, 7320, 1095, 375));

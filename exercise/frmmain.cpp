@@ -10,6 +10,7 @@
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -257,6 +258,9 @@ void frmmain::buildControls()
     lstfonts->setAccessibleName(QStringLiteral("Fonts"));
     cmbfontsize->setAccessibleName(QStringLiteral("Font size"));
     cmbfontsize->lineEdit()->setAccessibleName(QStringLiteral("Font size"));
+    cmbfontsize->view()->setAccessibleName(QStringLiteral("Font sizes"));
+    for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*>{txtkeimeno, lstfonts})
+        runtime::nameScrollBars(area, QStringLiteral("Horizontal scroll bar"), QStringLiteral("Vertical scroll bar"));
     hscrday->setAccessibleName(QStringLiteral("Day"));
     hscrmonth->setAccessibleName(QStringLiteral("Month"));
     hscryear->setAccessibleName(QStringLiteral("Year"));

@@ -1,10 +1,12 @@
 #include "accessible.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVariant>
 
@@ -164,6 +166,12 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role)
 {
     installAccessibility(nullptr);
     widget->setProperty(kRole, int(role));
+}
+
+void nameScrollBars(QAbstractScrollArea* area, const QString& horizontal, const QString& vertical)
+{
+    area->horizontalScrollBar()->setAccessibleName(horizontal);
+    area->verticalScrollBar()->setAccessibleName(vertical);
 }
 
 } // namespace runtime

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace runtime {
@@ -15,5 +16,8 @@ void installAccessibility(QWidget* window);
 
 // The role a screen reader is told for a widget of the program's own.
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// Names a scrolling control's own scroll bars, which Qt leaves unnamed.
+void nameScrollBars(QAbstractScrollArea* area, const QString& horizontal, const QString& vertical);
 
 } // namespace runtime

@@ -8,6 +8,7 @@
 #include "support/scripted.h"
 #include "support/scrollbar.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -898,6 +899,12 @@ void tst_tobrin::screenReaderNamesAndRoles()
         QCOMPARE(iface->valueInterface()->currentValue().toInt(), bar->value());
         QCOMPARE(iface->text(QAccessible::Value), QString::number(bar->value()));
     }
+    // A scrolling control's own scroll bars are named too.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            QVERIFY(!QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name).isEmpty());
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        QVERIFY(!QAccessible::queryAccessibleInterface(combo->view())->text(QAccessible::Name).isEmpty());
     // What a label shows is read with its name.
     if (auto* label = qobject_cast<QLabel*>(widget))
         QCOMPARE(iface->text(QAccessible::Description), label->text());
