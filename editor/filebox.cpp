@@ -1,7 +1,11 @@
 #include "filebox.h"
 
+#include "runtime/twips.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace kelvane {
 
@@ -11,6 +15,21 @@ FilePresenter& presenter()
 {
     static FilePresenter current;
     return current;
+}
+
+// Qt opens the box's detail view with narrow columns that cut the types
+// and the dates; they follow their contents here and the name takes the
+// rest. The view is the box's own child, found by its type.
+void showWholeColumns(QFileDialog& box)
+{
+    auto* details = box.findChild<QTreeView*>();
+    if (!details)
+        return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 } // namespace
@@ -62,6 +81,8 @@ QString showFileOpenBox(const FileBoxSettings& settings)
         box.setNameFilters(filters);
     if (!settings.initDir.isEmpty())
         box.setDirectory(settings.initDir);
+    box.resize(runtime::twipsSize(13500, 6750));
+    showWholeColumns(box);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return QString();
     return box.selectedFiles().constFirst();

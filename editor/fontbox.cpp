@@ -2,6 +2,7 @@
 
 #include "richtextbox.h"
 
+#include "runtime/fonts.h"
 #include "runtime/msgbox.h"
 #include "runtime/twips.h"
 
@@ -29,20 +30,31 @@ FontPresenter& presenter()
     return current;
 }
 
-// Κανονικά, Πλάγια, Έντονα, Έντονα πλάγια: the row is 2 × bold + italic.
-const char* const kStyles[] = {"Κανονικά", "Πλάγια", "Έντονα", "Έντονα πλάγια"};
+// The box speaks the user's language, as Qt's own boxes do: English here,
+// the Greek in the translations that the application installs.
+const char* const kContext = "kelvane::FontBox";
+
+// The row is 2 × bold + italic.
+const char* const kStyles[] = {QT_TRANSLATE_NOOP("kelvane::FontBox", "Regular"),
+                               QT_TRANSLATE_NOOP("kelvane::FontBox", "Italic"),
+                               QT_TRANSLATE_NOOP("kelvane::FontBox", "Bold"),
+                               QT_TRANSLATE_NOOP("kelvane::FontBox", "Bold Italic")};
 
 struct Colour {
     const char* name;
     qint32 value;
 };
 // The sixteen classic colours, in their classic order.
+#define KT_COLOUR(name) QT_TRANSLATE_NOOP("kelvane::FontBox", name)
 const Colour kColours[] = {
-    {"Μαύρο", 0x000000},   {"Καστανό", 0x000080},  {"Πράσινο", 0x008000},      {"Λαδί", 0x008080},
-    {"Σκούρο μπλε", 0x800000}, {"Μωβ", 0x800080}, {"Γαλαζοπράσινο", 0x808000}, {"Γκρι", 0x808080},
-    {"Ασημί", 0xC0C0C0},   {"Κόκκινο", 0x0000FF},  {"Λαχανί", 0x00FF00},       {"Κίτρινο", 0x00FFFF},
-    {"Μπλε", 0xFF0000},    {"Φούξια", 0xFF00FF},   {"Κυανό", 0xFFFF00},        {"Λευκό", 0xFFFFFF},
+    {KT_COLOUR("Black"), 0x000000},  {KT_COLOUR("Maroon"), 0x000080}, {KT_COLOUR("Green"), 0x008000},
+    {KT_COLOUR("Olive"), 0x008080},  {KT_COLOUR("Navy"), 0x800000},   {KT_COLOUR("Purple"), 0x800080},
+    {KT_COLOUR("Teal"), 0x808000},   {KT_COLOUR("Gray"), 0x808080},   {KT_COLOUR("Silver"), 0xC0C0C0},
+    {KT_COLOUR("Red"), 0x0000FF},    {KT_COLOUR("Lime"), 0x00FF00},   {KT_COLOUR("Yellow"), 0x00FFFF},
+    {KT_COLOUR("Blue"), 0xFF0000},   {KT_COLOUR("Fuchsia"), 0xFF00FF}, {KT_COLOUR("Aqua"), 0xFFFF00},
+    {KT_COLOUR("White"), 0xFFFFFF},
 };
+#undef KT_COLOUR
 
 QColor fromBgr(qint32 value)
 {
@@ -108,38 +120,36 @@ FontBox::FontBox(const FontValues& start, qint32 flags, QWidget* parent)
     : QDialog(parent), m_flags(flags), m_start(start)
 {
     setObjectName(QStringLiteral("fontbox"));
-    setWindowTitle(QStringLiteral("Γραμματοσειρά"));
+    setWindowTitle(tr("Font"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_family = addField("family", QStringLiteral("Γραμματοσειρά:"), 0, 2700);
-    m_style = addField("style", QStringLiteral("Στυλ γραμματοσειράς:"), 1, 1800);
-    m_size = addField("size", QStringLiteral("Μέγεθος:"), 2, 900);
+    m_family = addField("family", tr("Font:"), 0, 2700);
+    m_style = addField("style", tr("Font style:"), 1, 1800);
+    m_size = addField("size", tr("Size:"), 2, 900);
 
     // Printer fonts are the installed fonts here too, so both kinds of the
     // flags give the same list.
-    for (const QString& family : QFontDatabase::families())
-        if (!QFontDatabase::isPrivateFamily(family))
-            m_family.list->addItem(family);
+    m_family.list->addItems(runtime::screenFonts());
     for (const char* style : kStyles)
-        m_style.list->addItem(QString::fromUtf8(style));
+        m_style.list->addItem(QCoreApplication::translate(kContext, style));
     for (int size : QFontDatabase::standardSizes())
         m_size.list->addItem(sizeText(float(size)));
 
-    m_effects = new QGroupBox(QStringLiteral("Εφέ"), this);
+    m_effects = new QGroupBox(tr("Effects"), this);
     m_effects->setObjectName(QStringLiteral("effects"));
     auto* effects = new QVBoxLayout(m_effects);
-    m_strikeout = new QCheckBox(QStringLiteral("Διακριτή διαγραφή"), m_effects);
+    m_strikeout = new QCheckBox(tr("Strikeout"), m_effects);
     m_strikeout->setObjectName(QStringLiteral("strikeout"));
-    m_underline = new QCheckBox(QStringLiteral("Υπογράμμιση"), m_effects);
+    m_underline = new QCheckBox(tr("Underline"), m_effects);
     m_underline->setObjectName(QStringLiteral("underline"));
     m_colour = new QComboBox(m_effects);
     m_colour->setObjectName(QStringLiteral("colour"));
     for (const Colour& c : kColours)
-        m_colour->addItem(swatch(c.value), QString::fromUtf8(c.name), c.value);
-    auto* colourLabel = new QLabel(QStringLiteral("Χρώμα:"), m_effects);
+        m_colour->addItem(swatch(c.value), QCoreApplication::translate(kContext, c.name), c.value);
+    auto* colourLabel = new QLabel(tr("Color:"), m_effects);
     colourLabel->setBuddy(m_colour);
     effects->addWidget(m_strikeout);
     effects->addWidget(m_underline);
@@ -149,7 +159,7 @@ FontBox::FontBox(const FontValues& start, qint32 flags, QWidget* parent)
     grid->addWidget(m_effects, 3, 0);
     m_effects->setVisible(flags & FontEffects);
 
-    auto* sampleBox = new QGroupBox(QStringLiteral("Δείγμα"), this);
+    auto* sampleBox = new QGroupBox(tr("Sample"), this);
     auto* sampleLayout = new QVBoxLayout(sampleBox);
     m_sample = new QLabel(QStringLiteral("AaBbΑαΒβ"), sampleBox);
     m_sample->setObjectName(QStringLiteral("sample"));
@@ -167,15 +177,15 @@ FontBox::FontBox(const FontValues& start, qint32 flags, QWidget* parent)
         buttons->addWidget(b);
         return b;
     };
-    QPushButton* ok = addButton("ok", QStringLiteral("OK"));
+    QPushButton* ok = addButton("ok", tr("OK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &FontBox::accept);
-    connect(addButton("cancel", QStringLiteral("Άκυρο")), &QPushButton::clicked, this, &FontBox::reject);
+    connect(addButton("cancel", tr("Cancel")), &QPushButton::clicked, this, &FontBox::reject);
     // Apply and Help are there because the flags ask for them; they do nothing.
     if (flags & FontApply)
-        addButton("apply", QStringLiteral("Εφαρμογή"));
+        addButton("apply", tr("Apply"));
     if (flags & FontShowHelp)
-        addButton("help", QStringLiteral("Βοήθεια"));
+        addButton("help", tr("Help"));
     buttons->addStretch();
     grid->addLayout(buttons, 1, 3, 3, 1);
 
@@ -191,7 +201,7 @@ FontBox::FontBox(const FontValues& start, qint32 flags, QWidget* parent)
     int colour = m_colour->findData(start.color);
     if (colour < 0) {
         // Keep a colour that is none of the sixteen instead of losing it.
-        m_colour->addItem(swatch(start.color), QStringLiteral("Άλλο χρώμα"), start.color);
+        m_colour->addItem(swatch(start.color), tr("Custom"), start.color);
         colour = m_colour->count() - 1;
     }
     m_colour->setCurrentIndex(colour);
@@ -291,18 +301,17 @@ void FontBox::accept()
 {
     const bool force = m_flags & FontForceExist;
     if (force && !m_family.edit->text().trimmed().isEmpty() && rowOf(m_family) < 0) {
-        refuse(m_family.edit, QStringLiteral("Δεν υπάρχει γραμματοσειρά με αυτό το όνομα.\n"
-                                             "Διαλέξτε μια γραμματοσειρά από τον κατάλογο γραμματοσειρών."));
+        refuse(m_family.edit, tr("There is no font with that name.\nChoose a font from the list of fonts."));
         return;
     }
     if (force && rowOf(m_style) < 0) {
-        refuse(m_style.edit, QStringLiteral("Η γραμματοσειρά δεν υπάρχει σε αυτό το στυλ.\n"
-                                            "Διαλέξτε ένα στυλ από τον κατάλογο στυλ."));
+        refuse(m_style.edit,
+               tr("This font is not available in that style.\nChoose a style from the list of styles."));
         return;
     }
     // Listed or not, even with FontForceExist: that flag holds fonts and styles only.
     if (!typedSize()) {
-        refuse(m_size.edit, QStringLiteral("Το μέγεθος πρέπει να είναι αριθμός από 1 έως 1638."));
+        refuse(m_size.edit, tr("The size must be a number from 1 to 1638."));
         return;
     }
     QDialog::accept();

@@ -1,5 +1,6 @@
 #include "frminfo.h"
 
+#include "runtime/accessible.h"
 #include "runtime/application.h"
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
@@ -35,6 +36,11 @@ const char* const kCredit = "Kelvane, written by the Kelvane team";
 frminfo::frminfo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frminfo"));
+    // Before anything that tells screen readers of a change.
+    runtime::setAccessibleRole(this, QAccessible::Window);
+    runtime::installAccessibility(this);
+    // It has no title bar; screen readers still name it.
+    setAccessibleName(QStringLiteral("About Kelvane"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Off the taskbar, yet still one of the program's windows: the program
     // goes on while it is open, even with the editor closed.
@@ -42,6 +48,7 @@ frminfo::frminfo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     setFixedSize(runtime::twipsSize(6195, 1320));
     runtime::forbidMoveAndResize(this);
     runtime::keepOffTaskbar(this);
+    runtime::showFocusCue(this);
 
     // First in the tab order, so it has the focus when the window opens.
     cmdreturn = new QPushButton(QStringLiteral("OK"), this);

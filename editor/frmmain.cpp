@@ -6,8 +6,10 @@
 #include "statusbar.h"
 #include "textfile.h"
 
+#include "runtime/accessible.h"
 #include "runtime/application.h"
 #include "runtime/end.h"
+#include "runtime/fonts.h"
 #include "runtime/inputbox.h"
 #include "runtime/msgbox.h"
 #include "runtime/regional.h"
@@ -15,6 +17,7 @@
 #include "runtime/windowframe.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -67,6 +70,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& accessibleName, 
     return l;
 }
 
+const char* const kPanelCredit = "Kelvane team";
+
 } // namespace
 
 frmmain::frmmain(QWidget* parent) : QMainWindow(parent)
@@ -76,6 +81,10 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent)
     QIcon icon(QStringLiteral(":/icons/kelvane.svg"));
     icon.addFile(QStringLiteral(":/icons/kelvane.png"), QSize(32, 32));
     setWindowIcon(icon);
+    // Every box and window of the program carries the pen, whichever
+    // window happens to be active when it opens.
+    QApplication::setWindowIcon(icon);
+    runtime::installAccessibility(this);
     // A fixed frame with a close button and nothing else.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -84,6 +93,7 @@ frmmain::frmmain(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     buildControls();
     buildToolbar();
+    fitTexts();
     connectHandlers();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -95,6 +105,7 @@ frmmain::~frmmain() = default;
 void frmmain::buildMenus()
 {
     QMenuBar* bar = menuBar();
+    bar->setAccessibleName(QStringLiteral("Γραμμή μενού"));
 
     mnufile = submenu(bar, "mnufile", QStringLiteral("Αρχείο"));
     mnunew = item(mnufile, "mnunew", QStringLiteral("Νέο"));
@@ -161,6 +172,7 @@ void frmmain::buildControls()
     txtkeimeno = new RichTextBox(client);
     txtkeimeno->setObjectName(QStringLiteral("txtkeimeno"));
     txtkeimeno->setAccessibleName(QStringLiteral("Κείμενο"));
+    runtime::nameScrollBars(txtkeimeno, QStringLiteral("Οριζόντια κύλιση"), QStringLiteral("Κατακόρυφη κύλιση"));
     txtkeimeno->setGeometry(twipsRect(120, 720, 11655, 6495));
 
     lbltime = label(client, "lbltime", QStringLiteral("Ώρα"), twipsRect(120, 7320, 1095, 375));
@@ -196,6 +208,7 @@ void frmmain::buildToolbar()
     tlb1->setMovable(false);
     tlb1->setFloatable(false);
     tlb1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tlb1->setAccessibleName(QStringLiteral("Γραμμή εργαλείων"));
 
     struct Entry {
         const char* key;
@@ -213,7 +226,9 @@ void frmmain::buildToolbar()
     QList<QToolButton*> buttons;
     for (const Entry& entry : entries) {
         if (!entry.key) {
-            tlb1->addSeparator()->setObjectName(QStringLiteral("tlb1_separator"));
+            QAction* gap = tlb1->addSeparator();
+            gap->setObjectName(QStringLiteral("tlb1_separator"));
+            runtime::setAccessibleRole(tlb1->widgetForAction(gap), QAccessible::Separator);
             continue;
         }
         const QString key = QLatin1String(entry.key);
@@ -229,6 +244,31 @@ void frmmain::buildToolbar()
         width = std::max(width, b->sizeHint().width());
     for (QToolButton* b : std::as_const(buttons))
         b->setFixedWidth(width);
+}
+
+// Each group of like controls at one size, the largest at which the longest
+// text each of them can show is whole.
+void frmmain::fitTexts()
+{
+    using runtime::TextRoom;
+    const QFont labels = lbltime->font();
+    QList<TextRoom> clock;
+    for (const QString& time : runtime::longestTimes(labels))
+        clock.append({time, runtime::textRoom(lbltime)});
+    for (const QString& date : runtime::longestDates(labels))
+        clock.append({date, runtime::textRoom(lbldate)});
+    runtime::setPointSize({lbltime, lbldate}, runtime::fittingPointSize(labels, clock));
+
+    const QFont panels = stb1->panelWidget(1)->font();
+    QList<TextRoom> texts;
+    for (const QString& moment : runtime::longestMoments(panels))
+        texts.append({moment, runtime::textRoom(stb1->panelWidget(1))});
+    texts.append({QLatin1String(kPanelCredit), runtime::textRoom(stb1->panelWidget(2))});
+    texts.append({stb1->panelText(8), runtime::textRoom(stb1->panelWidget(8))});
+    QList<QWidget*> all;
+    for (int panel = 1; panel <= stb1->panelCount(); ++panel)
+        all.append(stb1->panelWidget(panel));
+    runtime::setPointSize(all, runtime::fittingPointSize(panels, texts));
 }
 
 void frmmain::connectHandlers()
@@ -505,7 +545,7 @@ void frmmain::stb1_PanelClick(int panel)
     // Whichever panel was clicked, the same two are written.
     Q_UNUSED(panel);
     stb1->setPanelText(1, runtime::dateTimeText(runtime::now()));
-    stb1->setPanelText(2, QStringLiteral("Kelvane team"));
+    stb1->setPanelText(2, QLatin1String(kPanelCredit));
 }
 
 // ---- About, exit and unfinished commands ----

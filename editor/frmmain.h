@@ -112,6 +112,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildControls();
+    void fitTexts();
     void connectHandlers();
     void connectSwitch(QAction* item, void (frmmain::*command)());
     QAction* addSizeItem();

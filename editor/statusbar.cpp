@@ -1,5 +1,6 @@
 #include "statusbar.h"
 
+#include "runtime/accessible.h"
 #include "runtime/failure.h"
 
 #include <QLabel>
@@ -10,6 +11,7 @@ namespace kelvane {
 
 StatusBar::StatusBar(const QList<int>& panelWidths, QWidget* parent) : QWidget(parent)
 {
+    runtime::setAccessibleRole(this, QAccessible::StatusBar);
     int left = 0;
     for (int width : panelWidths) {
         auto* panel = new QLabel(this);

@@ -1,17 +1,19 @@
 #include "frmmain.h"
 
+#include "runtime/accessible.h"
 #include "runtime/application.h"
 #include "runtime/end.h"
 #include "runtime/failure.h"
+#include "runtime/fonts.h"
 #include "runtime/msgbox.h"
 #include "runtime/regional.h"
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +24,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QTimer>
+#include <qdrawutil.h>
 #include <algorithm>
 #include <iterator>
 
@@ -46,6 +50,52 @@ public:
         const QString theirs = other.text();
         const int order = mine.compare(theirs, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : mine < theirs;
+    }
+};
+
+// A frame as the classic forms draw it: an etched border with the caption
+// set into its top edge, and the window's own colour inside.
+class Frame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+    // Between the frame's left edge and its caption, and around the caption.
+    static constexpr int kInset = 6;
+    static constexpr int kPad = 2;
+
+    int captionRoom() const { return width() - 2 * (kInset + kPad); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics = fontMetrics();
+        const QRect caption(kInset, 0, metrics.horizontalAdvance(title()) + 2 * kPad, metrics.height());
+        painter.setClipRegion(QRegion(rect()) - QRegion(caption));
+        qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true);
+        painter.setClipping(false);
+        style()->drawItemText(&painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                              title(), QPalette::WindowText);
+    }
+};
+
+// A date scroll bar that shows when it holds the focus: styles draw no cue
+// of their own on a scroll bar.
+class DateBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QScrollBar::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        QStyleOptionFocusRect cue;
+        cue.initFrom(this);
+        cue.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &cue, &painter, this);
     }
 };
 
@@ -76,7 +126,7 @@ QLabel* label(QWidget* container, const char* name, const QRect& place)
 
 QScrollBar* dateBar(QWidget* container, const char* name, const QRect& place, int minimum, int maximum)
 {
-    auto* bar = control<QScrollBar>(container, name, place);
+    auto* bar = control<DateBar>(container, name, place);
     bar->setOrientation(Qt::Horizontal);
     bar->setRange(minimum, maximum);
     bar->setValue(minimum);
@@ -130,12 +180,17 @@ QAbstractSlider::SliderAction barAction(int key)
 frmmain::frmmain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmmain"));
+    // Before anything that tells screen readers of a change.
+    runtime::setAccessibleRole(this, QAccessible::Window);
+    runtime::installAccessibility(this);
     setWindowTitle(QStringLiteral("Askisi 1"));
     setFixedSize(runtime::twipsSize(10320, 6165));
     runtime::forbidMoveAndResize(this);
     runtime::keepOffTaskbar(this);
+    runtime::showFocusCue(this);
 
     buildControls();
+    fitTexts();
     applyColours();
     connectHandlers();
 
@@ -162,14 +217,14 @@ void frmmain::buildControls()
 
     lbltime = label(this, "lbltime", twipsRect(9000, 5040, 1095, 375));
 
-    frame1 = control<QGroupBox>(this, "frame1", twipsRect(6480, 120, 1455, 2535));
+    frame1 = control<Frame>(this, "frame1", twipsRect(6480, 120, 1455, 2535));
     frame1->setTitle(QStringLiteral("Font Settings"));
     chkbold = captioned<QCheckBox>(frame1, "chkbold", QStringLiteral("Bold"), twipsRect(240, 360, 1095, 495));
     chkunderline = captioned<QCheckBox>(frame1, "chkunderline", QStringLiteral("Underline"), twipsRect(240, 1080, 1095, 495));
     chkitalics = captioned<QCheckBox>(frame1, "chkitalics", QStringLiteral("Italics"), twipsRect(240, 1800, 1095, 495));
 
     // Sharing the frame makes the two option buttons one group.
-    frame2 = control<QGroupBox>(this, "frame2", twipsRect(8160, 120, 1695, 2535));
+    frame2 = control<Frame>(this, "frame2", twipsRect(8160, 120, 1695, 2535));
     frame2->setTitle(QStringLiteral("Date"));
     optshow = captioned<QRadioButton>(frame2, "optshow", QStringLiteral("Show Date"), twipsRect(240, 840, 1215, 375));
     opthide = captioned<QRadioButton>(frame2, "opthide", QStringLiteral("Hide Date"), twipsRect(240, 1440, 1215, 375));
@@ -197,11 +252,51 @@ void frmmain::buildControls()
     timer1->setObjectName(QStringLiteral("timer1"));
     timer1->setInterval(1000);
 
+    // Screen readers' names for the controls without a caption, in the
+    // window's own language.
+    txtkeimeno->setAccessibleName(QStringLiteral("Text"));
+    lstfonts->setAccessibleName(QStringLiteral("Fonts"));
+    cmbfontsize->setAccessibleName(QStringLiteral("Font size"));
+    cmbfontsize->lineEdit()->setAccessibleName(QStringLiteral("Font size"));
+    cmbfontsize->view()->setAccessibleName(QStringLiteral("Font sizes"));
+    for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*>{txtkeimeno, lstfonts})
+        runtime::nameScrollBars(area, QStringLiteral("Horizontal scroll bar"), QStringLiteral("Vertical scroll bar"));
+    hscrday->setAccessibleName(QStringLiteral("Day"));
+    hscrmonth->setAccessibleName(QStringLiteral("Month"));
+    hscryear->setAccessibleName(QStringLiteral("Year"));
+    lbltime->setAccessibleName(QStringLiteral("Time"));
+    lbldate->setAccessibleName(QStringLiteral("Date"));
+
     QWidget* order[] = {cmdquit, txtkeimeno, chkbold, chkunderline, chkitalics, optshow, opthide,
                         lstfonts, cmbfontsize, hscrday, hscrmonth, hscryear};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     cmdquit->setFocus();
+}
+
+// Each group of like controls at one size, the largest at which the longest
+// text each of them can show is whole.
+void frmmain::fitTexts()
+{
+    using runtime::TextRoom;
+    QList<TextRoom> captions;
+    for (const QAbstractButton* b : std::initializer_list<const QAbstractButton*>{chkbold, chkunderline, chkitalics,
+                                                                                 optshow, opthide, cmdquit})
+        captions.append({QString(b->text()).remove(u'&'), runtime::textRoom(b)});
+    for (const QGroupBox* f : {frame1, frame2})
+        captions.append({f->title(), static_cast<const Frame*>(f)->captionRoom()});
+    runtime::setPointSize({chkbold, chkunderline, chkitalics, optshow, opthide, cmdquit, frame1, frame2},
+                          runtime::fittingPointSize(cmdquit->font(), captions));
+
+    const QFont font = lbltime->font();
+    QList<TextRoom> clock;
+    for (const QString& time : runtime::longestTimes(font))
+        clock.append({time, runtime::textRoom(lbltime)});
+    const int dateRoom = runtime::textRoom(lbldate);
+    for (const QString& date : runtime::longestDates(font))
+        clock.append({date, dateRoom});
+    clock.append({runtime::widestDigits(composedText(31, 12, 2100), font), dateRoom});
+    runtime::setPointSize({lbltime, lbldate}, runtime::fittingPointSize(font, clock));
 }
 
 // The text in the window-background colour, on black. That is the colour
@@ -306,6 +401,7 @@ void frmmain::showEvent(QShowEvent* event)
         // taskbar; Quit is to hold it from the start.
         activateWindow();
     }
+
 }
 
 int frmmain::Value(const QCheckBox* box)
@@ -317,12 +413,14 @@ int frmmain::Value(const QCheckBox* box)
     }
 }
 
+QString frmmain::composedText(qint16 day, qint16 month, qint16 year)
+{
+    return runtime::integerText(day) + u'/' + runtime::integerText(month) + u'/' + runtime::integerText(year);
+}
+
 QString frmmain::composedDate() const
 {
-    const qint16 day = qint16(hscrday->value());
-    const qint16 month = qint16(hscrmonth->value());
-    const qint16 year = qint16(hscryear->value());
-    return runtime::integerText(day) + u'/' + runtime::integerText(month) + u'/' + runtime::integerText(year);
+    return composedText(qint16(hscrday->value()), qint16(hscrmonth->value()), qint16(hscryear->value()));
 }
 
 // ---- Start-up ----
@@ -331,7 +429,7 @@ void frmmain::Form_Load()
 {
     txtkeimeno->setPlainText(QStringLiteral("Welcome! Type your text here..."));
 
-    const QStringList fonts = QFontDatabase::families();
+    const QStringList fonts = runtime::screenFonts();
     const qsizetype last = fonts.size() - 1;
     for (qsizetype index = 0; index <= last; ++index)
         lstfonts->addItem(new SortedEntry(fonts.at(index)));

@@ -78,7 +78,9 @@ protected:
 private:
     void buildControls();
     void connectHandlers();
+    void fitTexts();
     void applyColours();
+    static QString composedText(qint16 day, qint16 month, qint16 year);
     QString composedDate() const;
     void focusMoved(QWidget* now);
 

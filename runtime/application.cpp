@@ -67,9 +67,16 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 bool installTranslations()
 {
-    if (QLocale().language() != QLocale::Greek)
-        return false;
+    // One language per run: the Greek texts go in for a Greek user and come
+    // out for any other, so every box speaks alike.
     static QTranslator* translator = nullptr;
+    if (QLocale().language() != QLocale::Greek) {
+        if (translator)
+            QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+        return false;
+    }
     if (translator)
         return true;
     auto* candidate = new QTranslator(qApp);

@@ -30,8 +30,9 @@ private:
 // of Windows and the CFPreferences of macOS stay where they are.
 void keepSettingsIn(const QString& folder);
 
-// Loads the Greek texts of Qt's own dialogs when the user's language is
-// Greek. Returns whether they were installed.
+// Loads the Greek texts of Qt's own dialogs and of the programs' boxes when
+// the user's language is Greek, and takes them away for any other. Returns
+// whether they are installed.
 bool installTranslations();
 
 // Runs a handler's body; a failure that it does not trap is told to the user

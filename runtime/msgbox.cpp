@@ -25,7 +25,43 @@ QMessageBox::Icon iconFor(int style)
     }
 }
 
+// A message box at least as wide as its title bar needs to show the whole
+// title beside the frame's icon and buttons.
+class TitledBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    static int titleWidth(const QString& title)
+    {
+        // The window manager draws the title, often in bold and centred;
+        // room for its icon and up to three buttons on either side.
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        return metrics.horizontalAdvance(title) + 10 * metrics.height();
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool done = QMessageBox::event(e);
+        // QMessageBox fixes its own size when it is shown and at each layout
+        // request, from too small a guess at the title bar; widen it after.
+        if (e->type() == QEvent::Show || e->type() == QEvent::LayoutRequest) {
+            const int wanted = titleWidth(windowTitle());
+            if (width() < wanted)
+                setFixedWidth(wanted);
+        }
+        return done;
+    }
+};
+
 } // namespace
+
+int titleRoom(const QString& title)
+{
+    return TitledBox::titleWidth(title);
+}
 
 int MsgBox(const QString& text, int style, const QString& title)
 {
@@ -43,8 +79,7 @@ MessagePresenter setMessagePresenter(MessagePresenter next)
 
 int showMessageBox(const QString& text, int style, const QString& title)
 {
-    QMessageBox box(iconFor(style), title, text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    TitledBox box(iconFor(style), title, text, QMessageBox::NoButton, QApplication::activeWindow());
     // File names and typed text reach the box: never read them as markup.
     box.setTextFormat(Qt::PlainText);
     if ((style & 0x7) == YesNo) {

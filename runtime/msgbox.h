@@ -33,6 +33,9 @@ using MessagePresenter = std::function<int(const QString& text, int style, const
 // brings back the real box.
 MessagePresenter setMessagePresenter(MessagePresenter presenter);
 
+// The width the real box is given at least, for its title to show whole.
+int titleRoom(const QString& title);
+
 // The real Qt box behind MsgBox.
 int showMessageBox(const QString& text, int style, const QString& title);
 

@@ -123,7 +123,7 @@
         <translation>Φάκελοι</translation>
     </message>
     <message>
-        <source>All files (*)</source>
+        <source>All Files (*)</source>
         <translation>Όλα τα αρχεία (*)</translation>
     </message>
     <message>
@@ -210,6 +210,32 @@
         <source>New Folder</source>
         <translation>Νέος φάκελος</translation>
     </message>
+    <message>
+        <source>Show </source>
+        <translation>Εμφάνιση </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete &apos;%1&apos;?</source>
+        <translation>Θέλετε σίγουρα να διαγράψετε το «%1»;</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is write protected.
+Do you want to delete it anyway?</source>
+        <translation>Το «%1» προστατεύεται από εγγραφή.
+Να διαγραφεί παρ’ όλα αυτά;</translation>
+    </message>
+    <message>
+        <source>Could not delete directory.</source>
+        <translation>Ο φάκελος δεν μπόρεσε να διαγραφεί.</translation>
+    </message>
+    <message>
+        <source>%1
+Directory not found.
+Please verify the correct directory name was given.</source>
+        <translation>%1
+Ο φάκελος δεν βρέθηκε.
+Ελέγξτε ότι δώσατε σωστά το όνομα του φακέλου.</translation>
+    </message>
 </context>
 <context>
     <name>QFileSystemModel</name>
@@ -224,6 +250,15 @@
     <message>
         <source>Type</source>
         <translation>Τύπος</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <comment>All other platforms</comment>
+        <translation>Τύπος</translation>
+    </message>
+    <message>
+        <source>Computer</source>
+        <translation>Υπολογιστής</translation>
     </message>
     <message>
         <source>Date Modified</source>
@@ -298,6 +333,177 @@
     <message>
         <source>Select All</source>
         <translation>Επιλογή όλων</translation>
+    </message>
+</context>
+<context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Drive</source>
+        <translation>Μονάδα δίσκου</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <comment>All other platforms</comment>
+        <translation>Φάκελος</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Άγνωστο</translation>
+    </message>
+</context>
+<context>
+    <name>kelvane::FontBox</name>
+    <message>
+        <source>Font</source>
+        <translation>Γραμματοσειρά</translation>
+    </message>
+    <message>
+        <source>Font:</source>
+        <translation>Γραμματοσειρά:</translation>
+    </message>
+    <message>
+        <source>Font style:</source>
+        <translation>Στυλ γραμματοσειράς:</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>Μέγεθος:</translation>
+    </message>
+    <message>
+        <source>Effects</source>
+        <translation>Εφέ</translation>
+    </message>
+    <message>
+        <source>Strikeout</source>
+        <translation>Διακριτή διαγραφή</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>Υπογράμμιση</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>Χρώμα:</translation>
+    </message>
+    <message>
+        <source>Sample</source>
+        <translation>Δείγμα</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Άκυρο</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Εφαρμογή</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Βοήθεια</translation>
+    </message>
+    <message>
+        <source>Regular</source>
+        <translation>Κανονικά</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Πλάγια</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Έντονα</translation>
+    </message>
+    <message>
+        <source>Bold Italic</source>
+        <translation>Έντονα πλάγια</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Μαύρο</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>Καστανό</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Πράσινο</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>Λαδί</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>Σκούρο μπλε</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Μωβ</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>Γαλαζοπράσινο</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Γκρι</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Ασημί</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Κόκκινο</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>Λαχανί</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Κίτρινο</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Μπλε</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>Φούξια</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>Κυανό</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Λευκό</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Άλλο χρώμα</translation>
+    </message>
+    <message>
+        <source>There is no font with that name.
+Choose a font from the list of fonts.</source>
+        <translation>Δεν υπάρχει γραμματοσειρά με αυτό το όνομα.
+Διαλέξτε μια γραμματοσειρά από τον κατάλογο γραμματοσειρών.</translation>
+    </message>
+    <message>
+        <source>This font is not available in that style.
+Choose a style from the list of styles.</source>
+        <translation>Η γραμματοσειρά δεν υπάρχει σε αυτό το στυλ.
+Διαλέξτε ένα στυλ από τον κατάλογο στυλ.</translation>
+    </message>
+    <message>
+        <source>The size must be a number from 1 to 1638.</source>
+        <translation>Το μέγεθος πρέπει να είναι αριθμός από 1 έως 1638.</translation>
     </message>
 </context>
 </TS>

@@ -5,10 +5,12 @@
 
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
+#include "support/look.h"
 #include "support/modal.h"
 #include "support/scripted.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFontDatabase>
@@ -85,6 +87,7 @@ private slots:
     void cleanup();
 
     void aboutWindowDesign();
+    void aboutWindowLooksAndSpeaks();
     void aboutTwiceGivesOneWindow();
     void okDestroysItAndAboutMakesItAgain();
     void focusedOkClosesOnItsKey_data();
@@ -443,6 +446,39 @@ void tst_about::realNoticeBox()
     QCOMPARE(seen.title, QStringLiteral("Υπό κατασκευή!"));
     QCOMPARE(seen.icon, int(QMessageBox::Information));
     QCOMPARE(seen.buttons, (QList<int>{QMessageBox::Ok}));
+}
+
+void tst_about::aboutWindowLooksAndSpeaks()
+{
+    frmmain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.mnuinfo->trigger();
+    frminfo* info = w.frminfoWindow;
+    QVERIFY(info);
+    QVERIFY(QTest::qWaitForWindowActive(info));
+
+    // The credit whole on its one line.
+    QVERIFY(testsupport::widest(info->lblinfo->font(), {info->lblinfo->text()})
+            <= testsupport::labelRoom(info->lblinfo));
+    // OK shows the focus it holds from the start.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(info->cmdreturn));
+    const QImage focused = info->cmdreturn->grab().toImage();
+    info->lblinfo->setFocusPolicy(Qt::StrongFocus);
+    info->lblinfo->setFocus(Qt::OtherFocusReason);
+    QVERIFY(focused != info->cmdreturn->grab().toImage());
+
+    // Named for screen readers, in the window's own language, as are its
+    // controls.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(info);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("About Kelvane"));
+    QAccessibleInterface* ok = QAccessible::queryAccessibleInterface(info->cmdreturn);
+    QCOMPARE(ok->role(), QAccessible::Button);
+    QCOMPARE(ok->text(QAccessible::Name), QStringLiteral("OK"));
+    QCOMPARE(testsupport::firstUnnamed(window), QString());
+    info->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(tst_about)

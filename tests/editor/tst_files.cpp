@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -147,6 +149,7 @@ private slots:
     void nameFilters();
     void realBoxTakesATypedNameInItsFolder();
     void realBoxCancel();
+    void realBoxGreekAndWide();
 
 private:
     int m_untrapped = 0;
@@ -939,6 +942,50 @@ void tst_files::realBoxCancel()
     QCOMPARE(w.cdlcommon->FileName, path);
     QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("Πληκτρολογήστε το κείμενό σας εδώ..."));
     QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane"));
+}
+
+void tst_files::realBoxGreekAndWide()
+{
+    QTemporaryDir dir;
+    writeBytes(filePath(dir, QStringLiteral("a.txt")), "a");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    QVERIFY(runtime::installTranslations());
+    FileBoxSettings settings;
+    settings.initDir = dir.path();
+    QStringList headers;
+    QStringList filters;
+    QStringList places;
+    QList<QHeaderView::ResizeMode> modes;
+    QSize size;
+    testsupport::whenModal([&](QWidget* box) {
+        size = box->size();
+        // The detail view is the box's own; Qt may change how it makes it.
+        auto* details = box->findChild<QTreeView*>();
+        QVERIFY(details);
+        QHeaderView* header = details->header();
+        for (int column = 0; column < header->count(); ++column) {
+            headers.append(header->model()->headerData(column, Qt::Horizontal).toString());
+            modes.append(header->sectionResizeMode(column));
+        }
+        if (auto* combo = box->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            filters.append(combo->currentText());
+        for (QAbstractItemView* view : box->findChildren<QAbstractItemView*>(QStringLiteral("sidebar")))
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                places.append(view->model()->index(row, 0).data().toString());
+        static_cast<QDialog*>(box)->reject();
+    });
+    showFileOpenBox(settings);
+    QLocale::setDefault(QLocale::c());
+    runtime::installTranslations();
+
+    QCOMPARE(headers, (QStringList{"Όνομα", "Μέγεθος", "Τύπος", "Τροποποίηση"}));
+    QCOMPARE(filters, QStringList{"Όλα τα αρχεία"});
+    QVERIFY2(places.contains(QStringLiteral("Υπολογιστής")), qPrintable(places.join(u',')));
+    // Wide enough for the type and the date, which follow what they show.
+    QVERIFY(size.width() >= 900);
+    QCOMPARE(modes, (QList<QHeaderView::ResizeMode>{QHeaderView::Stretch, QHeaderView::ResizeToContents,
+                                                    QHeaderView::ResizeToContents, QHeaderView::ResizeToContents}));
 }
 
 QTEST_MAIN(tst_files)

@@ -1,9 +1,11 @@
 #include "editor/fontbox.h"
 
+#include "runtime/application.h"
 #include "support/modal.h"
 #include "support/scripted.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 using kelvane::FontBox;
 using kelvane::FontValues;
@@ -60,11 +63,15 @@ private slots:
     void typedValuesOnOk();
     void applyAndHelpDoNothing();
     void realBoxCancelGivesNothing();
+    void speaksTheUserLanguage_data();
+    void speaksTheUserLanguage();
+    void familyListNamesEachFamilyOnce();
 };
 
 void tst_fontbox::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    QVERIFY(runtime::installTranslations());
 }
 
 void tst_fontbox::flagsShowTheirButtons_data()
@@ -402,6 +409,70 @@ void tst_fontbox::realBoxCancelGivesNothing()
     });
     QVERIFY(!kelvane::showFontBox(start, 66311).has_value());
     QVERIFY(pressed);
+}
+
+void tst_fontbox::speaksTheUserLanguage_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("Greek") << QLocale(QLocale::Greek, QLocale::Greece)
+                           << QStringList{"Γραμματοσειρά", "Άκυρο", "Εφαρμογή", "Βοήθεια", "Κανονικά", "Έντονα πλάγια",
+                                          "Μαύρο", "Λευκό", "Εφέ", "Χρώμα:"};
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates)
+                             << QStringList{"Font", "Cancel", "Apply", "Help", "Regular", "Bold Italic", "Black",
+                                            "White", "Effects", "Color:"};
+    QTest::newRow("German, not Greek") << QLocale(QLocale::German, QLocale::Germany)
+                                       << QStringList{"Font", "Cancel", "Regular", "Black"};
+}
+
+void tst_fontbox::speaksTheUserLanguage()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, texts);
+    QLocale::setDefault(locale);
+    runtime::installTranslations();
+    FontBox box(FontValues{}, 66311);
+    QStringList shown{box.windowTitle()};
+    for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+        shown.append(b->text());
+    for (QLabel* l : box.findChildren<QLabel*>())
+        shown.append(l->text());
+    for (QGroupBox* g : box.findChildren<QGroupBox*>())
+        shown.append(g->title());
+    for (int row = 0; row < part<QListWidget>(&box, "styleList")->count(); ++row)
+        shown.append(part<QListWidget>(&box, "styleList")->item(row)->text());
+    for (int i = 0; i < part<QComboBox>(&box, "colour")->count(); ++i)
+        shown.append(part<QComboBox>(&box, "colour")->itemText(i));
+    for (const QString& text : std::as_const(texts))
+        QVERIFY2(shown.contains(text), qPrintable(text));
+    // Nothing of the other language.
+    const bool greek = locale.language() == QLocale::Greek;
+    for (const QString& text : std::as_const(shown)) {
+        const bool hasGreek = std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.script() == QChar::Script_Greek;
+        });
+        if (text != QStringLiteral("AaBbΑαΒβ"))
+            QVERIFY2(hasGreek == greek || text == QLatin1String("OK") || text.isEmpty(), qPrintable(text));
+    }
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    QVERIFY(runtime::installTranslations());
+}
+
+void tst_fontbox::familyListNamesEachFamilyOnce()
+{
+    FontBox box(FontValues{}, 66311);
+    QStringList listed;
+    for (int row = 0; row < part<QListWidget>(&box, "familyList")->count(); ++row)
+        listed.append(part<QListWidget>(&box, "familyList")->item(row)->text());
+    QStringList expected;
+    for (const QString& family : QFontDatabase::families())
+        if (!QFontDatabase::isPrivateFamily(family))
+            expected.append(family.section(QStringLiteral(" ["), 0, 0));
+    expected.removeDuplicates();
+    // In the font database's order, each family once, by its own name.
+    QCOMPARE(listed, expected);
+    for (const QString& name : std::as_const(listed))
+        QVERIFY2(!name.contains(u'[') && listed.count(name) == 1, qPrintable(name));
 }
 
 QTEST_MAIN(tst_fontbox)

@@ -643,7 +643,7 @@ void tst_format::realFontBox()
     bool buttons = false;
     bool effects = false;
     bool pressed = false;
-    QString colourAtFirst;
+    int colourAtFirst = -1;
     testsupport::whenModal([&](QWidget* box) {
         auto* list = box->findChild<QListWidget*>(QStringLiteral("familyList"));
         auto* ok = box->findChild<QPushButton*>(QStringLiteral("ok"));
@@ -651,7 +651,7 @@ void tst_format::realFontBox()
             box->close();
             return;
         }
-        colourAtFirst = box->findChild<QComboBox*>(QStringLiteral("colour"))->currentText();
+        colourAtFirst = box->findChild<QComboBox*>(QStringLiteral("colour"))->currentData().toInt();
         auto* apply = box->findChild<QPushButton*>(QStringLiteral("apply"));
         auto* help = box->findChild<QPushButton*>(QStringLiteral("help"));
         buttons = apply && apply->isVisible() && help && help->isVisible();
@@ -666,7 +666,9 @@ void tst_format::realFontBox()
         auto* size = box->findChild<QLineEdit*>(QStringLiteral("sizeField"));
         size->selectAll();
         QTest::keyClicks(size, QStringLiteral("24"));
-        QTest::mouseClick(box->findChild<QCheckBox*>(QStringLiteral("strikeout")), Qt::LeftButton);
+        // On its indicator: a short caption leaves the box's middle empty.
+        auto* strikeout = box->findChild<QCheckBox*>(QStringLiteral("strikeout"));
+        QTest::mouseClick(strikeout, Qt::LeftButton, {}, QPoint(strikeout->height() / 2, strikeout->height() / 2));
         box->findChild<QComboBox*>(QStringLiteral("colour"))->setCurrentIndex(11); // Κίτρινο
         QTest::mouseClick(ok, Qt::LeftButton);
         pressed = true;
@@ -676,7 +678,7 @@ void tst_format::realFontBox()
     QVERIFY(pressed);
     QVERIFY(buttons);
     QVERIFY(effects);
-    QCOMPARE(colourAtFirst, QStringLiteral("Λευκό"));
+    QCOMPARE(colourAtFirst, 0xFFFFFF); // white, the text area's background
     QVERIFY(messages.shown.isEmpty());
     const kelvane::CommonDialog& d = *w.cdlcommon;
     QCOMPARE(d.FontName, family);

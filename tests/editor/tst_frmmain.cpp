@@ -1,9 +1,17 @@
 #include "editor/commondialog.h"
 #include "editor/frmmain.h"
 #include "editor/richtextbox.h"
+#include "editor/frminfo.h"
 #include "editor/statusbar.h"
+#include "runtime/regional.h"
+#include "support/look.h"
+#include "support/modal.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLocale>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +37,13 @@ private slots:
     void controlsAtTheirPlaces();
     void windowFrame();
     void centredOnScreen();
+
+    void textsWholeAtTheDesignSize_data();
+    void textsWholeAtTheDesignSize();
+    void screenReaderNamesAndRoles_data();
+    void screenReaderNamesAndRoles();
+    void everyBoxCarriesThePen_data();
+    void everyBoxCarriesThePen();
 };
 
 void tst_frmmain::startState()
@@ -258,6 +273,164 @@ void tst_frmmain::centredOnScreen()
     const QPoint windowCentre = w.frameGeometry().center();
     QVERIFY2((screenCentre - windowCentre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("%1,%2").arg(windowCentre.x()).arg(windowCentre.y())));
+}
+
+void tst_frmmain::textsWholeAtTheDesignSize_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("Greek") << QLocale(QLocale::Greek, QLocale::Greece);
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+void tst_frmmain::textsWholeAtTheDesignSize()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    frmmain w;
+    const QFont platform = QApplication::font();
+    using testsupport::labelRoom;
+    using testsupport::widest;
+
+    // The clock and the date label: one size, the platform's family, every
+    // time of day and every date whole.
+    const QStringList times = testsupport::everyTimeOfDay();
+    const QStringList dates = testsupport::everyDate();
+    const QFont labels = w.lbltime->font();
+    QCOMPARE(w.lbldate->font(), labels);
+    QCOMPARE(labels.family(), platform.family());
+    QVERIFY(labels.pointSizeF() >= 7.0 && labels.pointSizeF() <= platform.pointSizeF());
+    QVERIFY(widest(labels, times) <= labelRoom(w.lbltime));
+    QVERIFY(widest(labels, dates) <= labelRoom(w.lbldate));
+
+    // The panels: one size; the first holds any moment, the second the credit.
+    const QFont panels = w.stb1->panelWidget(1)->font();
+    for (int panel = 1; panel <= w.stb1->panelCount(); ++panel)
+        QCOMPARE(w.stb1->panelWidget(panel)->font(), panels);
+    QCOMPARE(panels.family(), platform.family());
+    QVERIFY(panels.pointSizeF() >= 7.0);
+    QStringList moments;
+    for (int hour = 0; hour < 24; ++hour)
+        for (const QDate& day : {QDate(2087, 12, 28), QDate(2088, 1, 1), QDate(2088, 11, 30)})
+            moments.append(runtime::dateTimeText(QDateTime(day, QTime(hour, 58, 58))));
+    QVERIFY(widest(panels, moments) <= labelRoom(w.stb1->panelWidget(1)));
+    w.stb1_PanelClick(1);
+    QVERIFY(widest(panels, {w.stb1->panelText(2)}) <= labelRoom(w.stb1->panelWidget(2)));
+    QVERIFY(widest(panels, {w.stb1->panelText(8)}) <= labelRoom(w.stb1->panelWidget(8)));
+
+    // The toolbar's captions keep the platform's size and are whole.
+    for (QAction* a : w.tlb1->actions()) {
+        if (a->isSeparator())
+            continue;
+        QWidget* button = w.tlb1->widgetForAction(a);
+        QCOMPARE(button->font().pointSizeF(), platform.pointSizeF());
+        QVERIFY2(widest(button->font(), {a->text()}) < button->width(), qPrintable(a->text()));
+    }
+    qInfo("%s: clock and date %g pt, panels %g pt, of the platform's %g pt", qPrintable(locale.name()),
+          labels.pointSizeF(), panels.pointSizeF(), platform.pointSizeF());
+    QLocale::setDefault(QLocale::c());
+}
+
+void tst_frmmain::screenReaderNamesAndRoles_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("window") << "frmmain" << int(QAccessible::Window) << "Kelvane";
+    QTest::newRow("text area") << "txtkeimeno" << int(QAccessible::EditableText) << "Κείμενο";
+    QTest::newRow("toolbar") << "tlb1" << int(QAccessible::ToolBar) << "Γραμμή εργαλείων";
+    QTest::newRow("status bar") << "stb1" << int(QAccessible::StatusBar) << "Γραμμή κατάστασης";
+    QTest::newRow("clock") << "lbltime" << int(QAccessible::StaticText) << "Ώρα";
+    QTest::newRow("date") << "lbldate" << int(QAccessible::StaticText) << "Ημερομηνία";
+}
+
+void tst_frmmain::screenReaderNamesAndRoles()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    frmmain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.mnutime_Click();
+    QWidget* widget = control == w.objectName() ? &w : w.findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    if (widget == w.lbltime)
+        QCOMPARE(iface->text(QAccessible::Description), w.lbltime->text());
+    QCOMPARE(testsupport::firstUnnamed(QAccessible::queryAccessibleInterface(&w)), QString());
+    // Every child of the toolbar a screen reader can reach, hidden or not,
+    // is a named button or the gap.
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(w.tlb1);
+    QStringList children;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* child = bar->child(i);
+        QVERIFY(child);
+        QVERIFY(!child->state().invisible);
+        children.append(child->role() == QAccessible::Separator ? QStringLiteral("-")
+                                                                 : child->text(QAccessible::Name));
+    }
+    QCOMPARE(children, (QStringList{"Bold", "Italics", "Underline", "-", "Left", "Center", "Right"}));
+}
+
+void tst_frmmain::everyBoxCarriesThePen_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("under-construction notice") << "mnunew";
+    QTest::newRow("exit question") << "mnuexit";
+    QTest::newRow("find's input box") << "mnufind";
+    QTest::newRow("not found, after the input box") << "mnufind not found";
+    QTest::newRow("file box") << "mnuopen";
+    QTest::newRow("font box") << "mnufontname";
+    QTest::newRow("about window") << "mnuinfo";
+}
+
+void tst_frmmain::everyBoxCarriesThePen()
+{
+    QFETCH(QString, command);
+    // Not shown: no window is active, so a box has no window to take after.
+    frmmain w;
+    const QImage pen = QIcon(QStringLiteral(":/icons/kelvane.png")).pixmap(32, 32).toImage();
+    QVERIFY(!pen.isNull());
+    QCOMPARE(w.windowIcon().pixmap(32, 32).toImage(), pen);
+    const auto iconOf = [](const QWidget* box) { return box->windowIcon().pixmap(32, 32).toImage(); };
+
+    QImage seen;
+    QString title;
+    const auto look = [&](QWidget* box) {
+        seen = iconOf(box);
+        title = box->windowTitle();
+        if (auto* input = qobject_cast<QInputDialog*>(box)) {
+            // The search then finds nothing and says so in a message box.
+            const bool afterwards = command.endsWith(QLatin1String("not found"));
+            testsupport::whenModal([&, afterwards](QWidget* next) {
+                if (afterwards) {
+                    seen = iconOf(next);
+                    title = next->windowTitle();
+                }
+                static_cast<QDialog*>(next)->reject();
+            });
+            input->setTextValue(QStringLiteral("zzz, not in the text"));
+            input->accept();
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->reject();
+    };
+    const QString name = command.section(u' ', 0, 0);
+    if (name == QLatin1String("mnuinfo")) {
+        w.mnuinfo->trigger();
+        QVERIFY(w.frminfoWindow);
+        seen = iconOf(w.frminfoWindow);
+        w.frminfoWindow->close();
+    } else {
+        testsupport::whenModal(look);
+        w.findChild<QAction*>(name)->trigger();
+    }
+    QVERIFY(!seen.isNull());
+    QVERIFY2(seen == pen, qPrintable(title));
 }
 
 QTEST_MAIN(tst_frmmain)

@@ -3,10 +3,13 @@
 #include "runtime/end.h"
 #include "runtime/regional.h"
 #include "runtime/twips.h"
+#include "support/look.h"
 #include "support/modal.h"
 #include "support/scripted.h"
 #include "support/scrollbar.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -78,6 +81,15 @@ private slots:
     void clockTicksEverySecond();
     void quitEndsAtOnce();
 
+    void textsWholeAtTheDesignSize_data();
+    void textsWholeAtTheDesignSize();
+    void framesDrawnAsFrames();
+    void fontListNamesEachFamilyOnce();
+    void focusCueOnEveryStop_data();
+    void focusCueOnEveryStop();
+    void screenReaderNamesAndRoles_data();
+    void screenReaderNamesAndRoles();
+
 private:
     std::unique_ptr<frmmain> shownWindow();
     void replaceSizeText(frmmain& w, const QString& text);
@@ -136,8 +148,13 @@ void tst_tobrin::startState()
     QCOMPARE(w->txtkeimeno->palette().color(QPalette::Base), QColor(Qt::black));
     QCOMPARE(w->txtkeimeno->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Base));
 
-    // The screen's fonts in alphabetical order, none selected.
-    QStringList expected = QFontDatabase::families();
+    // The screen's font families in alphabetical order, each once by its
+    // name without Qt's foundry tag, none selected.
+    QStringList expected;
+    for (const QString& family : QFontDatabase::families())
+        if (!QFontDatabase::isPrivateFamily(family))
+            expected.append(family.section(QStringLiteral(" ["), 0, 0));
+    expected.removeDuplicates();
     std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
@@ -761,6 +778,182 @@ void tst_tobrin::quitEndsAtOnce()
     QTest::keyClick(w.get(), Qt::Key_Q, Qt::AltModifier);
     QTRY_COMPARE(m_ends, 2);
     QVERIFY(m_messages->shown.isEmpty());
+}
+
+void tst_tobrin::textsWholeAtTheDesignSize_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("Greek") << QLocale(QLocale::Greek, QLocale::Greece);
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+void tst_tobrin::textsWholeAtTheDesignSize()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    frmmain w;
+    const QFont platform = QApplication::font();
+
+    // The captions: one size for all of them, the platform's family.
+    const QList<QWidget*> captioned{w.chkbold, w.chkunderline, w.chkitalics, w.optshow,
+                                    w.opthide, w.cmdquit,      w.frame1,     w.frame2};
+    const qreal captions = w.cmdquit->font().pointSizeF();
+    for (QWidget* c : captioned) {
+        QCOMPARE(c->font().family(), platform.family());
+        QCOMPARE(c->font().pointSizeF(), captions);
+    }
+    QVERIFY(captions >= 7.0 && captions <= platform.pointSizeF());
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{w.chkbold, w.chkunderline, w.chkitalics,
+                                                                     w.optshow, w.opthide, w.cmdquit}) {
+        const QString caption = b->text().remove(u'&');
+        QVERIFY2(testsupport::widest(b->font(), {caption}) <= testsupport::captionRoom(b), qPrintable(caption));
+    }
+    // A frame's caption sits in its top edge, clear of both corners.
+    for (QGroupBox* f : {w.frame1, w.frame2})
+        QVERIFY2(testsupport::widest(f->font(), {f->title()}) + 16 <= f->width(), qPrintable(f->title()));
+
+    // The clock and the date label: one size, every time of day and every
+    // date, the bars' composed dates among them.
+    QCOMPARE(w.lbldate->font().pointSizeF(), w.lbltime->font().pointSizeF());
+    QCOMPARE(w.lbltime->font().family(), platform.family());
+    QVERIFY(w.lbltime->font().pointSizeF() >= 7.0);
+    QVERIFY(testsupport::widest(w.lbltime->font(), testsupport::everyTimeOfDay()) <= testsupport::labelRoom(w.lbltime));
+    QStringList dates = testsupport::everyDate();
+    for (int day : {1, 28, 31})
+        for (int month : {1, 12})
+            for (int year : {1950, 1988, 2100})
+                dates.append(QStringLiteral("%1/%2/%3").arg(day).arg(month).arg(year));
+    QVERIFY(testsupport::widest(w.lbldate->font(), dates) <= testsupport::labelRoom(w.lbldate));
+
+    // Smaller only where the platform's size does not fit.
+    const bool captionsFit = testsupport::widest(platform, {QStringLiteral("Underline")})
+                             <= testsupport::captionRoom(w.chkunderline);
+    QCOMPARE(captions == platform.pointSizeF(), captionsFit);
+    qInfo("%s: captions %g pt, clock and date %g pt, of the platform's %g pt", qPrintable(locale.name()), captions,
+          w.lbltime->font().pointSizeF(), platform.pointSizeF());
+}
+
+void tst_tobrin::framesDrawnAsFrames()
+{
+    auto w = shownWindow();
+    const QColor highlight = w->palette().color(QPalette::Highlight);
+    const QImage window = w->grab().toImage();
+    for (QGroupBox* f : {w->frame1, w->frame2}) {
+        const QImage image = window.copy(f->geometry());
+        const int middle = f->fontMetrics().height() / 2;
+        // Inside: the window's own colour, no panel of another shade.
+        QCOMPARE(image.pixelColor(f->width() / 2, f->height() - 6), highlight);
+        QCOMPARE(image.pixelColor(4, f->height() / 2), highlight);
+        // A border on every side, and across the top beside the caption.
+        QVERIFY(image.pixelColor(0, f->height() / 2) != highlight);
+        QVERIFY(image.pixelColor(f->width() - 2, f->height() / 2) != highlight);
+        QVERIFY(image.pixelColor(f->width() / 2, f->height() - 2) != highlight);
+        QVERIFY(image.pixelColor(2, middle) != highlight);
+        QVERIFY(image.pixelColor(f->width() - 4, middle) != highlight);
+        // The caption above the line, on the window's colour.
+        QCOMPARE(image.pixelColor(2, 1), highlight);
+    }
+}
+
+void tst_tobrin::fontListNamesEachFamilyOnce()
+{
+    frmmain w;
+    QStringList listed;
+    for (int row = 0; row < w.lstfonts->count(); ++row)
+        listed.append(w.lstfonts->item(row)->text());
+    QVERIFY(!listed.isEmpty());
+    for (const QString& name : std::as_const(listed))
+        QVERIFY2(!name.contains(u'[') && listed.count(name) == 1, qPrintable(name));
+    // Choosing a family that Qt knows at several foundries gives that family.
+    for (const QString& family : QFontDatabase::families()) {
+        if (!family.contains(QLatin1String(" [")))
+            continue;
+        const QString name = family.section(QStringLiteral(" ["), 0, 0);
+        const QList<QListWidgetItem*> found = w.lstfonts->findItems(name, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        w.lstfonts->setCurrentItem(found.first());
+        QCOMPARE(QFontInfo(w.txtkeimeno->font()).family().section(QStringLiteral(" ["), 0, 0), name);
+    }
+}
+
+void tst_tobrin::focusCueOnEveryStop_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Quit at start") << 0 << "cmdquit";
+    QTest::newRow("a check box") << 2 << "chkbold";
+    QTest::newRow("an option button") << 5 << "optshow";
+    QTest::newRow("the font list") << 6 << "lstfonts";
+    QTest::newRow("a date bar") << 8 << "hscrday";
+    QTest::newRow("the last bar") << 10 << "hscryear";
+}
+
+void tst_tobrin::focusCueOnEveryStop()
+{
+    QFETCH(int, tabs);
+    QFETCH(QString, control);
+    auto w = shownWindow();
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focused = QApplication::focusWidget();
+    QCOMPARE(focused->objectName(), control);
+    const QImage withFocus = focused->grab().toImage();
+    // The cue goes with the focus; nothing else about the control changed.
+    w->txtkeimeno->setFocus(Qt::OtherFocusReason);
+    if (focused == w->txtkeimeno)
+        w->cmdquit->setFocus(Qt::OtherFocusReason);
+    QVERIFY(withFocus != focused->grab().toImage());
+}
+
+void tst_tobrin::screenReaderNamesAndRoles_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("window") << "frmmain" << int(QAccessible::Window) << "Askisi 1";
+    QTest::newRow("text box") << "txtkeimeno" << int(QAccessible::EditableText) << "Text";
+    QTest::newRow("font list") << "lstfonts" << int(QAccessible::List) << "Fonts";
+    QTest::newRow("size field") << "cmbfontsize" << int(QAccessible::ComboBox) << "Font size";
+    QTest::newRow("day") << "hscrday" << int(QAccessible::ScrollBar) << "Day";
+    QTest::newRow("month") << "hscrmonth" << int(QAccessible::ScrollBar) << "Month";
+    QTest::newRow("year") << "hscryear" << int(QAccessible::ScrollBar) << "Year";
+    QTest::newRow("clock") << "lbltime" << int(QAccessible::StaticText) << "Time";
+    QTest::newRow("date") << "lbldate" << int(QAccessible::StaticText) << "Date";
+    QTest::newRow("Quit") << "cmdquit" << int(QAccessible::Button) << "Quit";
+    QTest::newRow("bold") << "chkbold" << int(QAccessible::CheckBox) << "Bold";
+    QTest::newRow("show date") << "optshow" << int(QAccessible::RadioButton) << "Show Date";
+    QTest::newRow("font frame") << "frame1" << int(QAccessible::Grouping) << "Font Settings";
+    QTest::newRow("date frame") << "frame2" << int(QAccessible::Grouping) << "Date";
+}
+
+void tst_tobrin::screenReaderNamesAndRoles()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    frmmain w;
+    w.timer1_Timer();
+    QWidget* widget = control == w.objectName() ? &w : w.findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
+        QVERIFY(iface->valueInterface());
+        QCOMPARE(iface->valueInterface()->currentValue().toInt(), bar->value());
+        QCOMPARE(iface->text(QAccessible::Value), QString::number(bar->value()));
+    }
+    // A scrolling control's own scroll bars are named too.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            QVERIFY(!QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name).isEmpty());
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        QVERIFY(!QAccessible::queryAccessibleInterface(combo->view())->text(QAccessible::Name).isEmpty());
+    // What a label shows is read with its name.
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        QCOMPARE(iface->text(QAccessible::Description), label->text());
+    QCOMPARE(testsupport::firstUnnamed(QAccessible::queryAccessibleInterface(&w)), QString());
 }
 
 QTEST_MAIN(tst_tobrin)

@@ -1,5 +1,6 @@
 #include "runtime/application.h"
 #include "runtime/failure.h"
+#include "runtime/fonts.h"
 #include "runtime/inputbox.h"
 #include "runtime/msgbox.h"
 #include "runtime/regional.h"
@@ -9,12 +10,15 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
+#include <algorithm>
+#include <cmath>
 
 using namespace runtime;
 
@@ -36,6 +40,13 @@ private slots:
     void toSingleReadsRegionalNumbers();
     void twipsToPixels();
     void greekDialogTexts();
+    void oneLanguagePerRun();
+    void messageBoxAsWideAsItsTitle_data();
+    void messageBoxAsWideAsItsTitle();
+    void largestSizeThatFits_data();
+    void largestSizeThatFits();
+    void longestTimesAndDates();
+    void screenFontsOnceByName();
     void applicationCatchesWhatEscapesEventHandlers();
 };
 
@@ -235,6 +246,146 @@ void tst_runtime::greekDialogTexts()
     QCOMPARE(texts, expected);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Άκυρο"));
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Αναζήτηση σε:"));
+}
+
+void tst_runtime::oneLanguagePerRun()
+{
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    QVERIFY(installTranslations());
+    // The file box's own words, each under the key Qt asks with.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "All Files (*)"), QStringLiteral("Όλα τα αρχεία (*)"));
+    QCOMPARE(QCoreApplication::translate("QFileSystemModel", "Computer"), QStringLiteral("Υπολογιστής"));
+    QCOMPARE(QCoreApplication::translate("QFileSystemModel", "Type", "All other platforms"), QStringLiteral("Τύπος"));
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+             QStringLiteral("Φάκελος"));
+    QCOMPARE(QCoreApplication::translate("kelvane::FontBox", "Font"), QStringLiteral("Γραμματοσειρά"));
+    // Out again for another language, in the same run.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY(!installTranslations());
+    QCOMPARE(QCoreApplication::translate("QFileSystemModel", "Computer"), QStringLiteral("Computer"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+void tst_runtime::messageBoxAsWideAsItsTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the replace question") << QStringLiteral("Το αρχείο ήδη υπάρχει!")
+                                          << QStringLiteral("Να αντικατασταθεί?");
+    QTest::newRow("a long title, one letter") << QStringLiteral("Η συγκεκριμένη λειτουργία δεν είναι διαθέσιμη")
+                                              << QStringLiteral("x");
+    QTest::newRow("a short title") << QStringLiteral("Έξοδος?") << QStringLiteral("Έξοδος από το πρόγραμμα?");
+}
+
+void tst_runtime::messageBoxAsWideAsItsTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    int width = 0;
+    testsupport::whenModal([&](QWidget* box) {
+        width = box->width();
+        static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+    });
+    showMessageBox(text, 36, title);
+    // The title in bold, with room for the frame's icon and three buttons.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    QVERIFY2(width >= metrics.horizontalAdvance(title) + 4 * metrics.height(), qPrintable(QString::number(width)));
+    QVERIFY(width >= titleRoom(title));
+}
+
+void tst_runtime::largestSizeThatFits_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("roomAtOwnSize"); // how much of the texts' width at the font's own size
+    QTest::addColumn<bool>("ownSize");
+    QTest::newRow("fits at its own size") << QStringList{"Bold", "Italics"} << 100 << true;
+    QTest::newRow("needs a tenth less") << QStringList{"Underline", "Show Date"} << 90 << false;
+    QTest::newRow("needs half") << QStringList{"10:00:33 π.μ."} << 50 << false;
+    QTest::newRow("nothing fits") << QStringList{"22/12/26 10:00:32 π.μ."} << 5 << false;
+}
+
+void tst_runtime::largestSizeThatFits()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(int, roomAtOwnSize);
+    QFETCH(bool, ownSize);
+    QFont font = QApplication::font();
+    font.setPointSizeF(12);
+    QList<TextRoom> rooms;
+    for (const QString& t : std::as_const(texts))
+        rooms.append({t, QFontMetrics(font).horizontalAdvance(t) * roomAtOwnSize / 100});
+    const qreal size = fittingPointSize(font, rooms);
+    if (ownSize) {
+        QCOMPARE(size, 12.0);
+        return;
+    }
+    QVERIFY(size < 12.0 && size >= kSmallestPointSize);
+    QCOMPARE(size * 2, std::floor(size * 2));
+    const auto fitsAt = [&](qreal points) {
+        QFont f = font;
+        f.setPointSizeF(points);
+        for (const TextRoom& r : std::as_const(rooms))
+            if (QFontMetrics(f).horizontalAdvance(r.text) > r.room)
+                return false;
+        return true;
+    };
+    // The largest that fits, or the floor when none does.
+    QCOMPARE(fitsAt(size), size > kSmallestPointSize || fitsAt(kSmallestPointSize));
+    for (qreal larger = size + 0.5; larger < 12.0; larger += 0.5)
+        QVERIFY2(!fitsAt(larger), qPrintable(QString::number(larger)));
+}
+
+void tst_runtime::longestTimesAndDates()
+{
+    const QFont font = QApplication::font();
+    for (const QLocale& locale : {QLocale(QLocale::Greek, QLocale::Greece), QLocale(QLocale::English),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        const QFontMetrics metrics(font);
+        const auto widestOf = [&](const QStringList& texts) {
+            int w = 0;
+            for (const QString& t : texts)
+                w = std::max(w, metrics.horizontalAdvance(t));
+            return w;
+        };
+        // No time of day, date or moment is wider than the longest shapes.
+        QStringList times;
+        for (int minute = 0; minute < 24 * 60; minute += 7)
+            times.append(timeText(QTime(minute / 60, minute % 60, 59 - minute % 60)));
+        QVERIFY(widestOf(times) <= widestOf(longestTimes(font)));
+        QStringList dates;
+        for (QDate day(2023, 12, 1); day.year() < 2025; day = day.addDays(3))
+            dates.append(dateText(day));
+        QVERIFY(widestOf(dates) <= widestOf(longestDates(font)));
+        QVERIFY(widestOf({dateTimeText(QDateTime(QDate(2024, 12, 28), QTime(22, 58, 58)))})
+                <= widestOf(longestMoments(font)));
+        // AM and PM are both there where the locale has them.
+        if (timeText(QTime(1, 0)).contains(locale.amText())) {
+            const QStringList shapes = longestTimes(font);
+            QVERIFY(std::any_of(shapes.begin(), shapes.end(),
+                                [&](const QString& t) { return t.contains(locale.pmText()); }));
+            QVERIFY(std::any_of(shapes.begin(), shapes.end(),
+                                [&](const QString& t) { return t.contains(locale.amText()); }));
+        }
+    }
+}
+
+void tst_runtime::screenFontsOnceByName()
+{
+    const QStringList fonts = screenFonts();
+    QVERIFY(!fonts.isEmpty());
+    for (const QString& name : fonts)
+        QVERIFY2(!name.contains(u'[') && fonts.count(name) == 1, qPrintable(name));
+    // Every family of the database is there by its name, in its order.
+    QStringList expected;
+    for (const QString& family : QFontDatabase::families())
+        if (!QFontDatabase::isPrivateFamily(family) && !expected.contains(family.section(QStringLiteral(" ["), 0, 0)))
+            expected.append(family.section(QStringLiteral(" ["), 0, 0));
+    QCOMPARE(fonts, expected);
+    QCOMPARE(familyName(QStringLiteral("C059 [urw]")), QStringLiteral("C059"));
+    QCOMPARE(familyName(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
 }
 
 namespace {
