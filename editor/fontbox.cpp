@@ -61,8 +61,13 @@ std::optional<float> parseSize(const QString& text)
 {
     bool ok = false;
     float value = QLocale().toFloat(text, &ok);
-    if (!ok)
-        value = QLocale::c().toFloat(text, &ok);
+    if (!ok) {
+        // Grouping is the locale's: "1,000.5" is no number where a comma
+        // is the decimal sign.
+        QLocale fullStop = QLocale::c();
+        fullStop.setNumberOptions(QLocale::RejectGroupSeparator);
+        value = fullStop.toFloat(text, &ok);
+    }
     if (!ok || !(value > 0.0f && value <= RichTextBox::kLargestFontSize))
         return std::nullopt;
     return value;

@@ -369,8 +369,12 @@ void RichTextBox::setSelFontSize(const QString& points)
 {
     std::optional<float> value = runtime::toSingle(points);
     if (!value) {
+        // Grouping is the locale's: "1,000.5" is no number where a comma
+        // is the decimal sign.
+        QLocale fullStop = QLocale::c();
+        fullStop.setNumberOptions(QLocale::RejectGroupSeparator);
         bool ok = false;
-        value = QLocale::c().toFloat(points, &ok);
+        value = fullStop.toFloat(points, &ok);
         if (!ok)
             throw refusedSize(points);
     }
