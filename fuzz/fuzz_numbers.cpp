@@ -47,6 +47,17 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// U+2212 is the minus sign of typesetting, taken for a hyphen-minus.
+bool isSign(char16_t c)
+{
+    return c == u'+' || c == u'-' || c == 0x2212;
+}
+
+char sign(char16_t c)
+{
+    return c == u'+' ? '+' : '-';
+}
+
 // sign? digits (grouped in threes or not at all)? (decimal digits?)?
 // (e sign? digits)?, with at least one digit before the exponent; a group
 // separator of 0 is none. Gives the number in C's notation.
@@ -56,8 +67,8 @@ std::optional<std::string> numberText(QStringView s, char16_t decimal, char16_t 
     qsizetype i = 0;
     const qsizetype n = s.size();
     auto at = [&](qsizetype k) { return k < n ? s[k].unicode() : char16_t(0); };
-    if (at(i) == u'+' || at(i) == u'-')
-        c += char(s[i++].unicode());
+    if (isSign(at(i)))
+        c += sign(at(i++));
     int mantissa = 0;
     int run = 0;
     int runs = 0;
@@ -95,8 +106,8 @@ std::optional<std::string> numberText(QStringView s, char16_t decimal, char16_t 
     if (at(i) == u'e' || at(i) == u'E') {
         c += 'e';
         ++i;
-        if (at(i) == u'+' || at(i) == u'-')
-            c += char(s[i++].unicode());
+        if (isSign(at(i)))
+            c += sign(at(i++));
         if (!isDigit(at(i)))
             return std::nullopt;
         while (isDigit(at(i)))
