@@ -173,7 +173,11 @@ void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
-    if (!event->matches(QKeySequence::InsertParagraphSeparator) || isReadOnly()) {
+    // A paragraph separator typed (a keyboard layout may have one) is an
+    // Enter too: else its break would copy the line end of the caret's format.
+    const bool enter = event->matches(QKeySequence::InsertParagraphSeparator)
+        || event->text() == QString(QChar::ParagraphSeparator);
+    if (!enter || isReadOnly()) {
         QTextEdit::keyPressEvent(event);
         return;
     }

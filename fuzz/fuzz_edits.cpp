@@ -4,9 +4,10 @@
 //
 // Undo and redo are checked exactly while the script has made only edits
 // whose undo steps the text area defines (setting the text clears them;
-// each insert, deletion, paste and Enter is one). A key deletion, which the
-// toolkit may merge with the one before, or a format, which may or may not
-// be a step of its own, leaves that unknown until the text is set again:
+// each insert, deletion, paste and Enter is one). Typing or a key deletion,
+// which the toolkit may merge with the one before, or a format, which may
+// or may not be a step of its own, leaves that unknown until the text is
+// set again:
 // then every undo or redo must bring back a text the area has held since.
 
 #include "fuzzapp.h"
@@ -147,6 +148,12 @@ QString lineEndsAt(const QTextDocument* doc)
 
 void check(const TextArea& box, const Model& m, const char* after)
 {
+    static const bool trace = qEnvironmentVariableIsSet("KT_FUZZ_TRACE");
+    if (trace) {
+        const QTextCursor c = box.textCursor();
+        std::fprintf(stderr, "%s [%d, %d]: %s\n", after, c.anchor(), c.position(),
+                     fuzz::shown(textOf(m.units)).constData());
+    }
     const QString text = box.Text();
     if (text != textOf(m.units))
         fuzz::fail(after, textOf(m.units), text);
@@ -273,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     m.set(QString());
     check(*box, m, "the text set");
     for (int steps = 0; steps < 48 && in.remaining_bytes() > 0; ++steps) {
-        switch (in.ConsumeIntegralInRange<int>(0, 11)) {
+        switch (in.ConsumeIntegralInRange<int>(0, 12)) {
         case 0: { // set the whole text
             const QString text = piece(in) + piece(in);
             box->setText(text);
@@ -373,6 +380,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 follow(*box, m, undo ? "undo" : "redo");
                 check(*box, m, undo ? "undo" : "redo");
             }
+            break;
+        }
+        case 11: { // typing over a range, or Shift+Enter
+            const Range r = range(in, m);
+            select(*box, m, r);
+            // One key at a time, each an edit of its own that undo may
+            // take back alone: the first takes the selection's place.
+            size_t at = r.from, to = r.to;
+            auto typed = [&](const Unit& u) {
+                m.replace(at, to, {u});
+                to = ++at;
+                m.editedLoosely();
+            };
+            if (in.ConsumeBool()) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+                QCoreApplication::sendEvent(box, &press);
+                typed({QString(QChar(QChar::LineSeparator)), false});
+            } else {
+                // What a keyboard sends: printable characters of the BMP. A
+                // paragraph separator typed is a paragraph made in the
+                // editor, like Enter.
+                for (const QChar c : piece(in, true))
+                    if (!c.isSurrogate() && c.isPrint()) {
+                        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                        QCoreApplication::sendEvent(box, &press);
+                        if (c == QChar::ParagraphSeparator)
+                            typed({m.lineEnd, true});
+                        else
+                            typed({QString(c), false});
+                    }
+            }
+            check(*box, m, "typing");
             break;
         }
         case 9: { // the selection's text

@@ -25,22 +25,25 @@ inline void startApplication()
     std::setlocale(LC_NUMERIC, "C");
 }
 
+// Text with every character outside printable ASCII as \uXXXX.
+inline QByteArray shown(const QString& s)
+{
+    QByteArray out;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x7F)
+            out += char(u);
+        else
+            out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
+    }
+    return out;
+}
+
 // A mismatch: says what differs and stops, so that libFuzzer keeps the input.
 [[noreturn]] inline void fail(const char* what, const QString& expected = {}, const QString& actual = {})
 {
-    auto show = [](const QString& s) {
-        QByteArray out;
-        for (const QChar c : s) {
-            const char16_t u = c.unicode();
-            if (u >= 0x20 && u < 0x7F)
-                out += char(u);
-            else
-                out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
-        }
-        return out;
-    };
-    std::fprintf(stderr, "MISMATCH: %s\n  expected: \"%s\"\n  actual:   \"%s\"\n", what, show(expected).constData(),
-                 show(actual).constData());
+    std::fprintf(stderr, "MISMATCH: %s\n  expected: \"%s\"\n  actual:   \"%s\"\n", what, shown(expected).constData(),
+                 shown(actual).constData());
     std::abort();
 }
 

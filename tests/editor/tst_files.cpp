@@ -114,6 +114,8 @@ private slots:
     void paragraphsMadeInTheEditor();
     void editingKeepsEachLineEnd_data();
     void editingKeepsEachLineEnd();
+    void typedParagraphSeparator_data();
+    void typedParagraphSeparator();
     void enterInAnEmptyAlignedParagraph_data();
     void enterInAnEmptyAlignedParagraph();
     void undoAndRedoKeepEachLineEnd_data();
@@ -279,6 +281,37 @@ void tst_files::editingKeepsEachLineEnd()
     box.setTextCursor(cursor);
     QTest::keyClick(&box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(box.Text(), expected);
+}
+
+void tst_files::typedParagraphSeparator_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("expected");
+    // Characters: a 0, break 1, b 2, break 3, an empty line at 4, break 4, c 5
+    const QString text = QStringLiteral("a\r\nb\r\r\nc");
+    QTest::newRow("in an empty line after a CR") << text << 4 << QStringLiteral("a\r\nb\r\r\n\r\nc");
+    QTest::newRow("inside a line") << text << 2 << QStringLiteral("a\r\n\r\nb\r\r\nc");
+    QTest::newRow("in an empty text") << QString() << 0 << QStringLiteral("\n");
+}
+
+// A keyboard that types U+2029 makes a paragraph as Enter does, whatever
+// line end the break before the caret has.
+void tst_files::typedParagraphSeparator()
+{
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(QString, expected);
+    kelvane::RichTextBox box;
+    box.setText(text);
+    QTextCursor cursor(box.document());
+    cursor.setPosition(at);
+    box.setTextCursor(cursor);
+    QTest::sendKeyEvent(QTest::Press, &box, Qt::Key_unknown, QString(QChar(QChar::ParagraphSeparator)),
+                        Qt::NoModifier);
+    QCOMPARE(box.Text(), expected);
+    box.undo();
+    QCOMPARE(box.Text(), text);
 }
 
 void tst_files::enterInAnEmptyAlignedParagraph_data()
