@@ -3,6 +3,7 @@
 #include "runtime/failure.h"
 #include "runtime/regional.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
@@ -173,12 +174,17 @@ void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
-    // A paragraph separator typed (a keyboard layout may have one) is an
-    // Enter too: else its break would copy the line end of the caret's format.
-    const bool enter = event->matches(QKeySequence::InsertParagraphSeparator)
-        || event->text() == QString(QChar::ParagraphSeparator);
-    if (!enter || isReadOnly()) {
-        QTextEdit::keyPressEvent(event);
+    if (isReadOnly() || !event->matches(QKeySequence::InsertParagraphSeparator)) {
+        // A paragraph separator typed (a keyboard layout may have one) stays
+        // one, as in a paste: the toolkit's own insertion would give its
+        // break the line end of the caret's format.
+        if (!isReadOnly() && event->text().contains(QChar::ParagraphSeparator)) {
+            setSelText(event->text());
+            ensureCursorVisible();
+            event->accept();
+        } else {
+            QTextEdit::keyPressEvent(event);
+        }
         return;
     }
     // Every Enter starts a paragraph like the one it is in, as if the
@@ -190,6 +196,23 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
     format.clearProperty(kLineEnd);
     cursor.insertBlock(cursor.blockFormat(), format);
     setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
+}
+
+void RichTextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    // The same for the line ends in an input method's text.
+    const QString commit = event->commitString();
+    bool breaks = false;
+    forEachBreak(commit, [&](LineEnd) { breaks = true; });
+    if (!breaks || isReadOnly() || event->replacementLength() != 0) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    setSelText(commit);
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    QTextEdit::inputMethodEvent(&rest);
     ensureCursorVisible();
     event->accept();
 }

@@ -17,6 +17,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -393,22 +394,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 to = ++at;
                 m.editedLoosely();
             };
-            if (in.ConsumeBool()) {
+            const int how = in.ConsumeIntegralInRange<int>(0, 2);
+            if (how == 2) {
+                // An input method's text, its line ends kept as in a paste.
+                const QString text = piece(in, true);
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QCoreApplication::sendEvent(box, &commit);
+                m.replace(at, to, unitsOf(text));
+                m.editedLoosely();
+            } else if (how == 1) {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
                 QCoreApplication::sendEvent(box, &press);
                 typed({QString(QChar(QChar::LineSeparator)), false});
             } else {
-                // What a keyboard sends: printable characters of the BMP. A
-                // paragraph separator typed is a paragraph made in the
-                // editor, like Enter.
+                // What a keyboard sends: printable characters of the BMP, a
+                // paragraph separator among them.
                 for (const QChar c : piece(in, true))
                     if (!c.isSurrogate() && c.isPrint()) {
                         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
                         QCoreApplication::sendEvent(box, &press);
-                        if (c == QChar::ParagraphSeparator)
-                            typed({m.lineEnd, true});
-                        else
-                            typed({QString(c), false});
+                        typed(unitsOf(QString(c)).front());
                     }
             }
             check(*box, m, "typing");
