@@ -19,6 +19,7 @@ function(kt_add_fuzz_tests dir)
              COMMAND ${CMAKE_COMMAND} ${common} -DSECONDS=0 -P ${KT_FUZZ_SOURCE_DIR}/run.cmake)
     add_test(NAME fuzz_${target}
              COMMAND ${CMAKE_COMMAND} ${common} -DSECONDS=${KT_FUZZ_SECONDS} -P ${KT_FUZZ_SOURCE_DIR}/run.cmake)
-    set_tests_properties(fuzz_${target}_replay fuzz_${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    set_tests_properties(fuzz_${target}_replay fuzz_${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300
+                         LABELS fuzz)
   endforeach()
 endfunction()

@@ -145,6 +145,10 @@ std::optional<float> modelNumber(const QString& text, const NumberFormat& format
 
 // ---- The parsers under test ----
 
+// One row a parser: what it applies, the range its caller allows, and
+// whether it also reads a full stop as the decimal sign. A parser that is a
+// plain function takes one line in makeParsers:
+//   parsers->push_back({"name", [](const QString& t) { return parse(t); }, 1.0f, true, 1638.0f, true});
 struct SizeParser {
     const char* name;
     // The size applied, or nothing when the text was refused.
