@@ -6,6 +6,10 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/artifacts)
 if(SECONDS EQUAL 0)
   file(GLOB seeds ${CORPUS}/*)
+  if(NOT seeds)
+    # Without inputs libFuzzer would fuzz without end.
+    message(FATAL_ERROR "no seeds in ${CORPUS}")
+  endif()
   set(args ${seeds})
 else()
   set(args -seed=1 -max_total_time=${SECONDS} -dict=${DICT} -print_final_stats=1
