@@ -3,6 +3,7 @@
 #include "runtime/failure.h"
 #include "runtime/regional.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
@@ -173,8 +174,17 @@ void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
-    if (!event->matches(QKeySequence::InsertParagraphSeparator) || isReadOnly()) {
-        QTextEdit::keyPressEvent(event);
+    if (isReadOnly() || !event->matches(QKeySequence::InsertParagraphSeparator)) {
+        // A paragraph separator typed (a keyboard layout may have one) stays
+        // one, as in a paste: the toolkit's own insertion would give its
+        // break the line end of the caret's format.
+        if (!isReadOnly() && event->text().contains(QChar::ParagraphSeparator)) {
+            setSelText(event->text());
+            ensureCursorVisible();
+            event->accept();
+        } else {
+            QTextEdit::keyPressEvent(event);
+        }
         return;
     }
     // Every Enter starts a paragraph like the one it is in, as if the
@@ -186,6 +196,23 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
     format.clearProperty(kLineEnd);
     cursor.insertBlock(cursor.blockFormat(), format);
     setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
+}
+
+void RichTextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    // The same for the line ends in an input method's text.
+    const QString commit = event->commitString();
+    bool breaks = false;
+    forEachBreak(commit, [&](LineEnd) { breaks = true; });
+    if (!breaks || isReadOnly() || event->replacementLength() != 0) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    setSelText(commit);
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    QTextEdit::inputMethodEvent(&rest);
     ensureCursorVisible();
     event->accept();
 }
@@ -369,8 +396,12 @@ void RichTextBox::setSelFontSize(const QString& points)
 {
     std::optional<float> value = runtime::toSingle(points);
     if (!value) {
+        // Grouping is the locale's: "1,000.5" is no number where a comma
+        // is the decimal sign.
+        QLocale fullStop = QLocale::c();
+        fullStop.setNumberOptions(QLocale::RejectGroupSeparator);
         bool ok = false;
-        value = QLocale::c().toFloat(points, &ok);
+        value = fullStop.toFloat(points, &ok);
         if (!ok)
             throw refusedSize(points);
     }

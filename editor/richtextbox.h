@@ -73,6 +73,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     // The keyboard's and the mouse's clipboard and drag paths carry the same
     // plain text as the menu commands, every character and line end kept.
     QMimeData* createMimeDataFromSelection() const override;

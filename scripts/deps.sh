@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need;
-# with --package also those that making and checking the Debian package need.
+# Installs the Debian packages that building and running need; with
+# --package also those that making the Debian package needs, and with
+# --test everything ./test.sh needs.
 # Safe to run again: it installs only what is missing and updates the
 # package lists at most once.
 set -euo pipefail
@@ -15,9 +16,14 @@ packages=(
 packaging=(
   dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream
 )
-if [ "${1:-}" = --package ]; then
-  packages+=("${packaging[@]}")
-fi
+# The fuzz targets (./test.sh) are built with Clang and libFuzzer.
+fuzzing=(
+  clang libclang-rt-14-dev
+)
+case "${1:-}" in
+  --package) packages+=("${packaging[@]}") ;;
+  --test) packages+=("${packaging[@]}" "${fuzzing[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

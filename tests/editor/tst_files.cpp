@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +117,8 @@ private slots:
     void paragraphsMadeInTheEditor();
     void editingKeepsEachLineEnd_data();
     void editingKeepsEachLineEnd();
+    void typedParagraphSeparator_data();
+    void typedParagraphSeparator();
     void enterInAnEmptyAlignedParagraph_data();
     void enterInAnEmptyAlignedParagraph();
     void undoAndRedoKeepEachLineEnd_data();
@@ -282,6 +285,52 @@ void tst_files::editingKeepsEachLineEnd()
     box.setTextCursor(cursor);
     QTest::keyClick(&box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(box.Text(), expected);
+}
+
+void tst_files::typedParagraphSeparator_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<bool>("inputMethod"); // else a key
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    // Characters: a 0, break 1, b 2, break 3, an empty line at 4, break 4, c 5
+    const QString text = QStringLiteral("a\r\nb\r\r\nc");
+    const QString ps(QChar(QChar::ParagraphSeparator));
+    QTest::newRow("key, in an empty line after a CR") << text << 4 << false << ps << ("a\r\nb\r" + ps + "\r\nc");
+    QTest::newRow("key, inside a line") << text << 2 << false << ps << ("a\r\n" + ps + "b\r\r\nc");
+    QTest::newRow("key, in an empty text") << QString() << 0 << false << ps << ps;
+    QTest::newRow("input method, in an empty line after a CR")
+        << text << 4 << true << QStringLiteral("x\ny\r\n") << QStringLiteral("a\r\nb\rx\ny\r\n\r\nc");
+    QTest::newRow("input method, inside a line")
+        << text << 2 << true << QStringLiteral("x\r") << QStringLiteral("a\r\nx\rb\r\r\nc");
+}
+
+// Line ends typed with a key or an input method stay what they are, as in a
+// paste, whatever line end the break before the caret has.
+void tst_files::typedParagraphSeparator()
+{
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(bool, inputMethod);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    kelvane::RichTextBox box;
+    box.setText(text);
+    QTextCursor cursor(box.document());
+    cursor.setPosition(at);
+    box.setTextCursor(cursor);
+    if (inputMethod) {
+        QInputMethodEvent commit;
+        commit.setCommitString(typed);
+        QCoreApplication::sendEvent(&box, &commit);
+    } else {
+        QTest::sendKeyEvent(QTest::Press, &box, Qt::Key_unknown, typed, Qt::NoModifier);
+    }
+    QCOMPARE(box.Text(), expected);
+    QCOMPARE(box.textCursor().position(), at + int(typed.size() - typed.count(QStringLiteral("\r\n"))));
+    box.undo();
+    QCOMPARE(box.Text(), text);
 }
 
 void tst_files::enterInAnEmptyAlignedParagraph_data()

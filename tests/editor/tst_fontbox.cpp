@@ -334,6 +334,7 @@ void tst_fontbox::typedValuesOnOk_data()
     QTest::newRow("loose, size negative") << loose << "sizeField" << "-4" << badSize;
     QTest::newRow("loose, size 1639") << loose << "sizeField" << "1639" << badSize;
     QTest::newRow("loose, size 1638") << loose << "sizeField" << "1638" << QString();
+    QTest::newRow("loose, size with a comma grouping") << loose << "sizeField" << "1,000.5" << badSize;
 }
 
 void tst_fontbox::typedValuesOnOk()

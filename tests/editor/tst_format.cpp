@@ -366,6 +366,9 @@ void tst_format::sizesAsText_data()
     QTest::newRow("the user's decimal comma") << "10,5" << 10.5;
     QTest::newRow("a decimal point") << "10.5" << 10.5;
     QTest::newRow("blanks around") << " 14 " << 14.0;
+    QTest::newRow("the user's group separator") << "1.500" << 1500.0;
+    QTest::newRow("a comma grouping before a decimal point") << "1,000.5" << 0.0;
+    QTest::newRow("a decimal point, blanks around") << " 10.5 " << 10.5;
     QTest::newRow("largest, 1638") << "1638" << 1638.0;
     QTest::newRow("1639") << "1639" << 0.0;
     QTest::newRow("0") << "0" << 0.0;

@@ -1,0 +1,135 @@
+// Any bytes through Open's read path: either refused with runtime::Failure,
+// or accepted, put in the text area, read back and written through Save
+// As's write path, and the file written is the same bytes.
+
+#include "fuzzapp.h"
+
+#include "editor/richtextbox.h"
+#include "editor/textfile.h"
+#include "runtime/failure.h"
+
+#include <QFile>
+#include <QStringConverter>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+// The model of the files that must open: well-formed UTF-8 (no overlong
+// form, no surrogate, nothing past U+10FFFF), a byte-order mark and every
+// noncharacter included, each code point decoded on its own.
+std::optional<QString> decodeUtf8(const uint8_t* p, size_t n)
+{
+    QString out;
+    size_t i = 0;
+    while (i < n) {
+        const uint8_t b = p[i];
+        int more;
+        char32_t cp;
+        uint8_t lo = 0x80, hi = 0xBF; // the range of the second byte
+        if (b < 0x80) {
+            more = 0;
+            cp = b;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            cp = b & 0x0F;
+            if (b == 0xE0)
+                lo = 0xA0;
+            if (b == 0xED)
+                hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            cp = b & 0x07;
+            if (b == 0xF0)
+                lo = 0x90;
+            if (b == 0xF4)
+                hi = 0x8F;
+        } else {
+            return std::nullopt;
+        }
+        if (n - i - 1 < size_t(more))
+            return std::nullopt;
+        for (int k = 1; k <= more; ++k) {
+            const uint8_t c = p[i + k];
+            if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF))
+                return std::nullopt;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        i += size_t(more) + 1;
+        if (cp < 0x10000) {
+            out += QChar(char16_t(cp));
+        } else {
+            out += QChar(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+            out += QChar(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        }
+    }
+    return out;
+}
+
+QTemporaryDir* dir;
+kelvane::RichTextBox* box;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::startApplication();
+    // The model knows one encoding only: the one Qt gives Unix systems.
+    QStringEncoder encode(QStringConverter::System);
+    if (QByteArray(encode(QStringLiteral("\u00E9\U0001F600"))) != "\xC3\xA9\xF0\x9F\x98\x80") {
+        std::fprintf(stderr, "the system encoding is not UTF-8\n");
+        std::exit(1);
+    }
+    dir = new QTemporaryDir;
+    box = new kelvane::RichTextBox;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString in = dir->filePath(QStringLiteral("in.txt"));
+    const QString out = dir->filePath(QStringLiteral("out.txt"));
+    {
+        QFile file(in);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            fuzz::fail("the input file could not be written");
+    }
+    const std::optional<QString> expected = decodeUtf8(data, size);
+
+    QString text;
+    try {
+        text = kelvane::readTextFile(in);
+    } catch (const runtime::Failure& failure) {
+        if (expected)
+            fuzz::fail("well-formed text refused", *expected, failure.message());
+        return 0;
+    }
+    if (!expected)
+        fuzz::fail("ill-formed bytes accepted", QString(), text);
+    if (text != *expected)
+        fuzz::fail("the file read as other characters", *expected, text);
+
+    box->setText(text);
+    const QString back = box->Text();
+    if (back != text)
+        fuzz::fail("Text() differs from the text set", text, back);
+
+    try {
+        kelvane::writeTextFile(out, back);
+    } catch (const runtime::Failure& failure) {
+        fuzz::fail("the text read could not be written", QString(), failure.message());
+    }
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly))
+        fuzz::fail("the written file cannot be read");
+    const QByteArray written = file.readAll();
+    if (written != bytes)
+        fuzz::fail("the written bytes differ from the file read", QString::fromLatin1(bytes.toHex()),
+                   QString::fromLatin1(written.toHex()));
+    return 0;
+}
