@@ -3,6 +3,8 @@
 #include "runtime/failure.h"
 #include "runtime/regional.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
@@ -19,6 +21,9 @@ namespace kelvane {
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
+    // A long text is laid out once more whenever this bar comes or goes, as
+    // the width of the lines changes with it; always there, it never does.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 // ---- Plain text ----
@@ -109,6 +114,14 @@ QString RichTextBox::Text() const
 
 void RichTextBox::setText(const QString& text)
 {
+    clearCaretMark();
+    setPlainText(text);
+    // Only the paragraphs whose line end is not the document's own need a mark.
+    markLineEnds(document(), text, m_lineEnd, m_ownEnds);
+}
+
+void RichTextBox::clearCaretMark()
+{
     // The caret's format becomes the format of every character of the new
     // text, its breaks too: one taken from a break must leave its mark behind.
     QTextCursor caret = textCursor();
@@ -119,27 +132,115 @@ void RichTextBox::setText(const QString& text)
         caret.setCharFormat(typing);
         setTextCursor(caret);
     }
-    setPlainText(text);
-    // Only the paragraphs whose line end is not the document's own need a mark.
-    m_lineEnd = -1;
-    m_ownEnds = false;
-    QTextDocument* doc = document();
+}
+
+// Touches nothing but `doc`, so any thread may run it on a document of its own.
+void RichTextBox::markLineEnds(QTextDocument* doc, QStringView text, int& lineEnd, bool& ownEnds)
+{
+    lineEnd = -1;
+    ownEnds = false;
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     QTextCursor marks(doc);
     marks.beginEditBlock();
     QTextBlock block = doc->begin();
     forEachBreak(text, [&](LineEnd end) {
-        if (m_lineEnd < 0 && end <= Cr)
-            m_lineEnd = end;
-        if (end != documentLineEnd()) {
+        if (lineEnd < 0 && end <= Cr)
+            lineEnd = end;
+        if (end != (lineEnd >= 0 ? lineEnd : platformLineEnd())) {
             markBreakAfter(marks, block, end);
-            m_ownEnds = true;
+            ownEnds = true;
         }
         block = block.next();
     });
     marks.endEditBlock();
     doc->setUndoRedoEnabled(undo);
+}
+
+RichTextBox::Recipe RichTextBox::recipe() const
+{
+    const QTextDocument* doc = document();
+    Recipe r;
+    r.typing = textCursor().charFormat();
+    r.typing.clearProperty(kLineEnd);
+    r.font = doc->defaultFont();
+    r.option = doc->defaultTextOption();
+    r.margin = doc->documentMargin();
+    r.indent = doc->indentWidth();
+    r.designMetrics = doc->useDesignMetrics();
+    r.undo = doc->isUndoRedoEnabled();
+    return r;
+}
+
+namespace {
+
+// Where a piece of the text may end: after an LF, or failing one nearby,
+// anywhere but inside CR LF or a surrogate pair, so that every piece ends
+// where setPlainText would see the same break or none.
+qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype piece)
+{
+    const qsizetype n = text.size();
+    if (n - from <= piece)
+        return n;
+    qsizetype end = from + piece;
+    for (qsizetype i = end; i < n && i < end + 4096; ++i) {
+        if (text[i] == u'\n')
+            return i + 1;
+    }
+    while (end < n && ((text[end - 1] == u'\r' && text[end] == u'\n') || text[end].isLowSurrogate()))
+        ++end;
+    return end;
+}
+
+} // namespace
+
+RichTextBox::Built RichTextBox::build(const QString& text, const Recipe& recipe,
+                                      const std::function<bool(qsizetype)>& going, qsizetype piece)
+{
+    Built built;
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(recipe.font);
+    doc->setDefaultTextOption(recipe.option);
+    doc->setDocumentMargin(recipe.margin);
+    doc->setIndentWidth(recipe.indent);
+    doc->setUseDesignMetrics(recipe.designMetrics);
+    doc->setUndoRedoEnabled(false);
+    {
+        // What setPlainText does, piece by piece: the text goes in with the
+        // document's plain format, then every character takes the caret's.
+        QTextCursor at(doc.get());
+        at.beginEditBlock();
+        for (qsizetype from = 0; from < text.size();) {
+            const qsizetype end = pieceEnd(text, from, std::max<qsizetype>(piece, 1));
+            at.insertText(text.mid(from, end - from));
+            from = end;
+            if (going && !going(from))
+                return built;
+        }
+        at.select(QTextCursor::Document);
+        at.setCharFormat(recipe.typing);
+        at.endEditBlock();
+    }
+    markLineEnds(doc.get(), text, built.lineEnd, built.ownEnds);
+    doc->setUndoRedoEnabled(recipe.undo);
+    doc->setModified(false);
+    built.document = std::move(doc);
+    return built;
+}
+
+std::unique_ptr<QTextDocument> RichTextBox::adopt(Built built)
+{
+    clearCaretMark();
+    std::unique_ptr<QTextDocument> old(document());
+    // Released first: a document that the area owns would be deleted by
+    // setDocument here, all at once.
+    old->setParent(nullptr);
+    QTextDocument* doc = built.document.release();
+    doc->setParent(this);
+    setDocument(doc);
+    m_lineEnd = built.lineEnd;
+    m_ownEnds = built.ownEnds;
+    return old;
 }
 
 QString RichTextBox::plainText(const QTextCursor& range) const
@@ -302,6 +403,15 @@ void RichTextBox::setSelText(const QString& text)
     setTextCursor(cursor);
 }
 
+// The document's search reads a no-break space in the text as a plain
+// one, so the search text must read it the same way to find itself.
+QString RichTextBox::searchText(const QString& text)
+{
+    QString needle = text;
+    needle.replace(QChar::Nbsp, QLatin1Char(' '));
+    return needle;
+}
+
 int RichTextBox::Find(const QString& text, int start)
 {
     const QTextDocument* doc = document();
@@ -309,15 +419,98 @@ int RichTextBox::Find(const QString& text, int start)
         start = 0;
     if (text.isEmpty() || start > doc->characterCount() - 1)
         return -1;
-    // The document's search reads a no-break space in the text as a plain
-    // one, so the search text must read it the same way to find itself.
-    QString needle = text;
-    needle.replace(QChar::Nbsp, QLatin1Char(' '));
-    const QTextCursor match = doc->find(needle, start);
+    const QTextCursor match = doc->find(searchText(text), start);
     if (match.isNull())
         return -1;
     setTextCursor(match);
     return match.selectionStart();
+}
+
+RichTextBox::FindSteps::FindSteps(RichTextBox* box, const QString& text, int start)
+    : m_box(box), m_needle(searchText(text)), m_start(std::max(start, 0))
+{
+    const QTextDocument* doc = box->document();
+    m_done = text.isEmpty() || m_start > doc->characterCount() - 1;
+    m_searched = m_done;
+    m_scanned = m_start;
+}
+
+bool RichTextBox::FindSteps::step(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTextDocument* doc = m_box->document();
+    if (!m_searched) {
+        // Each paragraph on its own, read as the document's own search reads
+        // it; the first one that holds the text is then searched by the
+        // document itself, from where that paragraph starts.
+        QTextBlock block = doc->findBlock(m_scanned);
+        for (int n = 0; block.isValid(); block = block.next(), ++n) {
+            if ((n & 63) == 63 && clock.elapsed() >= budgetMs) {
+                m_scanned = block.position();
+                return false;
+            }
+            const int offset = std::max(m_start - block.position(), 0);
+            QString text = block.text();
+            text.replace(QChar::Nbsp, QLatin1Char(' '));
+            if (offset <= text.size() && text.indexOf(m_needle, offset, Qt::CaseInsensitive) >= 0)
+                break;
+        }
+        m_searched = true;
+        if (!block.isValid()) {
+            m_done = true;
+            return true;
+        }
+        QTextCursor match = doc->find(m_needle, std::max(m_start, block.position()));
+        // Should the reading above ever differ from the document's own, the
+        // document's whole search decides.
+        if (match.isNull() || match.block() != block)
+            match = doc->find(m_needle, m_start);
+        m_match = match.isNull() ? -1 : match.selectionStart();
+        m_cursor = match;
+        if (m_match < 0) {
+            m_done = true;
+            return true;
+        }
+    }
+    // Selecting the match lays out every paragraph before it; done here in
+    // pieces, each about a quarter of the budget.
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const QTextBlock target = doc->findBlock(m_match);
+    while (m_laidOut < target.position()) {
+        if (clock.elapsed() >= budgetMs)
+            return false;
+        const QTextBlock upTo = doc->findBlock(std::min(m_laidOut + m_piece, target.position()));
+        QElapsedTimer piece;
+        piece.start();
+        layout->blockBoundingRect(upTo);
+        const qint64 took = piece.elapsed();
+        m_laidOut = upTo.position() + upTo.length();
+        if (took * 8 < budgetMs && m_piece < (1 << 24))
+            m_piece *= 2;
+        else if (took * 2 > budgetMs && m_piece > 1000)
+            m_piece /= 2;
+    }
+    m_done = true;
+    return true;
+}
+
+int RichTextBox::FindSteps::permille() const
+{
+    const int count = std::max(m_box->document()->characterCount() - m_start, 1);
+    if (!m_searched)
+        return int(qint64(m_scanned - m_start) * 500 / count);
+    if (m_match <= 0)
+        return 1000;
+    return 500 + int(qint64(std::min(m_laidOut, m_match)) * 500 / m_match);
+}
+
+int RichTextBox::FindSteps::finish()
+{
+    if (m_match < 0)
+        return -1;
+    m_box->setTextCursor(m_cursor);
+    return m_match;
 }
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const

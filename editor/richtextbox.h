@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextOption>
+
+#include <functional>
+#include <memory>
 
 class QTextBlock;
-class QTextCursor;
 
 namespace kelvane {
 
@@ -34,6 +40,37 @@ public:
     // of the text last set, or the platform's when it had none.
     QString lineEnd() const;
 
+    // ---- A new text built away from the widget ----
+    // setText in three parts, so that the costly middle one can run on
+    // another thread: what the area's next document must be like (read on
+    // the GUI thread), the document built from the text (any thread, no
+    // widget touched), and the area taking it (GUI thread). The result is
+    // the one setText gives, character, format and line end alike.
+    struct Recipe {
+        QTextCharFormat typing; // the caret's format, which every character takes
+        QFont font;
+        QTextOption option;
+        qreal margin = 0;
+        qreal indent = 0;
+        bool designMetrics = false;
+        bool undo = true;
+    };
+    struct Built {
+        std::unique_ptr<QTextDocument> document; // parentless
+        int lineEnd = -1;
+        bool ownEnds = false;
+    };
+    Recipe recipe() const;
+    // `going` is called with the characters taken so far between pieces of
+    // about `piece` characters; when it answers false the work stops and
+    // the result holds no document.
+    static Built build(const QString& text, const Recipe& recipe,
+                       const std::function<bool(qsizetype)>& going = {}, qsizetype piece = 1 << 20);
+    // Shows the built document in place of the present one, which is handed
+    // back with no parent for the caller to free; the undo history goes with
+    // it. The caret keeps its format, its line-end mark cleared as setText does.
+    std::unique_ptr<QTextDocument> adopt(Built built);
+
     // ---- Selection text and search ----
 
     // The selection as plain text; setting it replaces the selection, or
@@ -45,6 +82,34 @@ public:
     // position, or -1. Case-insensitive, accent-sensitive, anywhere in a word;
     // a negative start searches from the top.
     int Find(const QString& text, int start);
+
+    // Find in steps, for a long text: the search, then the layout of every
+    // paragraph before the match (which selecting it would otherwise do in
+    // one go), each step within a time budget, so that the window can paint
+    // between steps. finish() selects the match as Find does; the text must
+    // not change between the first step and finish().
+    class FindSteps {
+    public:
+        FindSteps(RichTextBox* box, const QString& text, int start);
+        // Works until `budgetMs` has passed; true once nothing is left but finish().
+        bool step(int budgetMs);
+        // How far the work is, 0 to 1000.
+        int permille() const;
+        // Find's answer, the match selected.
+        int finish();
+
+    private:
+        RichTextBox* m_box;
+        QString m_needle;
+        int m_start = 0;
+        int m_match = -1;
+        QTextCursor m_cursor;
+        int m_scanned = 0; // block start the search has reached
+        int m_laidOut = 0; // characters known laid out
+        int m_piece = 20000; // characters laid out in one call
+        bool m_searched = false;
+        bool m_done = false;
+    };
 
     // ---- Selection formatting ----
     // With a selection these change the selected text, and alignment every
@@ -83,6 +148,9 @@ private:
     static void putLineEnd(QString& raw, QStringView end);
 
     int documentLineEnd() const;
+    void clearCaretMark();
+    static void markLineEnds(QTextDocument* doc, QStringView text, int& lineEnd, bool& ownEnds);
+    static QString searchText(const QString& text);
 
     int m_lineEnd = -1; // none yet: the platform's
     bool m_ownEnds = false; // some paragraph may end otherwise

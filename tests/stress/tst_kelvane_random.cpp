@@ -884,6 +884,12 @@ void Run::modelSaveAs(bool yes)
 void Run::act(const Step& s)
 {
     kelvane::RichTextBox* t = w->txtkeimeno;
+    // Open, Save As and Find keep the window live while they work, so a
+    // running clock may tick meanwhile, showing the time of the step.
+    const auto mayHaveTicked = [this] {
+        if (m.timer && w->lbltime->text() == runtime::timeText(m.now.time()))
+            m.timeLabel = w->lbltime->text();
+    };
     switch (s.op) {
     case Op::TypeLatin: {
         const QChar c = kLatin.at(int(s.a % quint32(kLatin.size())));
@@ -1008,6 +1014,7 @@ void Run::act(const Step& s)
     case Op::Find: {
         m_wantInputs = 1;
         w->mnufind->trigger();
+        mayHaveTicked();
         switch (findKind(s)) {
         case FindCancel:
         case FindEmpty: m.strsearch.clear(); break;
@@ -1029,11 +1036,13 @@ void Run::act(const Step& s)
         m_fileAnswer = chooseFile(s);
         m_wantFileBoxes = 1;
         w->mnuopen->trigger();
+        mayHaveTicked();
         modelOpen(m_fileAnswer);
         break;
     }
     case Op::SaveAs:
         w->mnusaveas->trigger();
+        mayHaveTicked();
         modelSaveAs(s.a % 3);
         break;
     case Op::New:
