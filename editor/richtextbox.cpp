@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace kelvane {
@@ -116,8 +117,10 @@ void RichTextBox::setText(const QString& text)
 {
     clearCaretMark();
     setPlainText(text);
-    // Only the paragraphs whose line end is not the document's own need a mark.
-    markLineEnds(document(), text, m_lineEnd, m_ownEnds);
+    const LineEnds ends = scanLineEnds(text);
+    markLineEnds(document(), ends);
+    m_lineEnd = ends.lineEnd;
+    m_ownEnds = !ends.marks.empty();
 }
 
 void RichTextBox::clearCaretMark()
@@ -135,24 +138,45 @@ void RichTextBox::clearCaretMark()
 }
 
 // Touches nothing but `doc`, so any thread may run it on a document of its own.
-void RichTextBox::markLineEnds(QTextDocument* doc, QStringView text, int& lineEnd, bool& ownEnds)
+// Which breaks of the text need a mark: only those whose line end is not
+// the document's own, which is the text's first CR LF, CR or LF. Most texts
+// have one kind of line end and need none. Reads nothing but the text.
+RichTextBox::LineEnds RichTextBox::scanLineEnds(QStringView text)
 {
-    lineEnd = -1;
-    ownEnds = false;
+    LineEnds found;
+    int number = 0;
+    forEachBreak(text, [&](LineEnd end) {
+        if (found.lineEnd < 0 && end <= Cr)
+            found.lineEnd = end;
+        if (end != (found.lineEnd >= 0 ? found.lineEnd : platformLineEnd()))
+            found.marks.push_back({number, end});
+        ++number;
+    });
+    return found;
+}
+
+// Touches nothing but `doc`, so any thread may run it on a document of its own.
+void RichTextBox::markLineEnds(QTextDocument* doc, const LineEnds& ends)
+{
+    if (ends.marks.empty())
+        return;
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     QTextCursor marks(doc);
     marks.beginEditBlock();
     QTextBlock block = doc->begin();
-    forEachBreak(text, [&](LineEnd end) {
-        if (lineEnd < 0 && end <= Cr)
-            lineEnd = end;
-        if (end != (lineEnd >= 0 ? lineEnd : platformLineEnd())) {
-            markBreakAfter(marks, block, end);
-            ownEnds = true;
+    int number = 0;
+    for (const auto& [at, end] : ends.marks) {
+        // Near ones are walked to, far ones looked up.
+        if (at - number < 64) {
+            for (; number < at; ++number)
+                block = block.next();
+        } else {
+            block = doc->findBlockByNumber(at);
+            number = at;
         }
-        block = block.next();
-    });
+        markBreakAfter(marks, block, end);
+    }
     marks.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 }
@@ -198,6 +222,19 @@ RichTextBox::Built RichTextBox::build(const QString& text, const Recipe& recipe,
                                       const std::function<bool(qsizetype)>& going, qsizetype piece)
 {
     Built built;
+    // The line ends are read meanwhile on a thread of their own, from its
+    // own copy of the text: "implicitly shared classes can safely be copied
+    // across threads" (Qt's "Thread-Support in Qt Modules").
+    LineEnds ends;
+    struct Joined {
+        std::thread t;
+        ~Joined()
+        {
+            if (t.joinable())
+                t.join();
+        }
+    } scan{std::thread([&ends, copy = text] { ends = scanLineEnds(copy); })};
+
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(recipe.font);
     doc->setDefaultTextOption(recipe.option);
@@ -209,6 +246,7 @@ RichTextBox::Built RichTextBox::build(const QString& text, const Recipe& recipe,
         // What setPlainText does, piece by piece: the text goes in with the
         // document's plain format, then every character takes the caret's.
         QTextCursor at(doc.get());
+        const QTextCharFormat plain = at.charFormat();
         at.beginEditBlock();
         for (qsizetype from = 0; from < text.size();) {
             const qsizetype end = pieceEnd(text, from, std::max<qsizetype>(piece, 1));
@@ -217,11 +255,18 @@ RichTextBox::Built RichTextBox::build(const QString& text, const Recipe& recipe,
             if (going && !going(from))
                 return built;
         }
-        at.select(QTextCursor::Document);
-        at.setCharFormat(recipe.typing);
+        // Most often the caret's format is the plain one the text went in
+        // with, and there is nothing to change.
+        if (recipe.typing != plain) {
+            at.select(QTextCursor::Document);
+            at.setCharFormat(recipe.typing);
+        }
         at.endEditBlock();
     }
-    markLineEnds(doc.get(), text, built.lineEnd, built.ownEnds);
+    scan.t.join();
+    markLineEnds(doc.get(), ends);
+    built.lineEnd = ends.lineEnd;
+    built.ownEnds = !ends.marks.empty();
     doc->setUndoRedoEnabled(recipe.undo);
     doc->setModified(false);
     built.document = std::move(doc);
@@ -389,6 +434,16 @@ void RichTextBox::putLineEnds(QString& raw, const QTextBlock& first) const
     }
 }
 
+void RichTextBox::leaveDocument()
+{
+    // Freeing a large laid-out document takes seconds, paragraph by
+    // paragraph; the system takes its memory back with the process at once.
+    // Held here, it is not counted as lost.
+    static QTextDocument* left = nullptr;
+    left = document();
+    left->setParent(nullptr);
+}
+
 // ---- Selection text and search ----
 
 QString RichTextBox::SelText() const
@@ -429,80 +484,155 @@ int RichTextBox::Find(const QString& text, int start)
 RichTextBox::FindSteps::FindSteps(RichTextBox* box, const QString& text, int start)
     : m_box(box), m_needle(searchText(text)), m_start(std::max(start, 0))
 {
-    const QTextDocument* doc = box->document();
-    m_done = text.isEmpty() || m_start > doc->characterCount() - 1;
-    m_searched = m_done;
-    m_scanned = m_start;
+    m_end = box->document()->characterCount() - 1;
+    m_done = text.isEmpty() || m_start > m_end;
+    m_read = m_start;
+    m_spaced = m_start;
 }
 
 bool RichTextBox::FindSteps::step(int budgetMs)
 {
     QElapsedTimer clock;
     clock.start();
+    while (!m_done) {
+        if (!(m_searched ? layOutPiece() : searchPiece()) || clock.elapsed() >= budgetMs)
+            break;
+    }
+    return m_done;
+}
+
+// The text is read a piece at a time, each paragraph break as U+2029, which
+// no paragraph's own text holds: a search text with one finds nothing, and
+// no other match can run across a break, so a search of the pieces finds
+// what the document's search of each paragraph finds. Each no-break space is
+// read as the document's search reads it. A text laid out to its end is
+// copied whole, quickly; any other is read paragraph by paragraph, as a
+// cursor moved over it would lay it out. True while the work may go on in
+// this step.
+bool RichTextBox::FindSteps::searchPiece()
+{
+    if (m_needle.contains(QChar::ParagraphSeparator)) {
+        m_done = true;
+        return true;
+    }
     QTextDocument* doc = m_box->document();
-    if (!m_searched) {
-        // Each paragraph on its own, read as the document's own search reads
-        // it; the first one that holds the text is then searched by the
-        // document itself, from where that paragraph starts.
-        QTextBlock block = doc->findBlock(m_scanned);
-        for (int n = 0; block.isValid(); block = block.next(), ++n) {
-            if ((n & 63) == 63 && clock.elapsed() >= budgetMs) {
-                m_scanned = block.position();
-                return false;
-            }
-            const int offset = std::max(m_start - block.position(), 0);
-            QString text = block.text();
-            text.replace(QChar::Nbsp, QLatin1Char(' '));
-            if (offset <= text.size() && text.indexOf(m_needle, offset, Qt::CaseInsensitive) >= 0)
-                break;
-        }
-        m_searched = true;
-        if (!block.isValid()) {
-            m_done = true;
-            return true;
-        }
-        QTextCursor match = doc->find(m_needle, std::max(m_start, block.position()));
-        // Should the reading above ever differ from the document's own, the
-        // document's whole search decides.
-        if (match.isNull() || match.block() != block)
-            match = doc->find(m_needle, m_start);
-        m_match = match.isNull() ? -1 : match.selectionStart();
-        m_cursor = match;
-        if (m_match < 0) {
-            m_done = true;
-            return true;
-        }
-    }
-    // Selecting the match lays out every paragraph before it; done here in
-    // pieces, each about a quarter of the budget.
-    QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    const QTextBlock target = doc->findBlock(m_match);
-    while (m_laidOut < target.position()) {
-        if (clock.elapsed() >= budgetMs)
+    if (!m_begun) {
+        m_begun = true;
+        const QTextLayout* end = doc->lastBlock().layout();
+        if (end && end->lineCount() > 0) {
+            m_text = doc->toRawText();
+            m_whole = true;
             return false;
-        const QTextBlock upTo = doc->findBlock(std::min(m_laidOut + m_piece, target.position()));
-        QElapsedTimer piece;
-        piece.start();
-        layout->blockBoundingRect(upTo);
-        const qint64 took = piece.elapsed();
-        m_laidOut = upTo.position() + upTo.length();
-        if (took * 8 < budgetMs && m_piece < (1 << 24))
-            m_piece *= 2;
-        else if (took * 2 > budgetMs && m_piece > 1000)
-            m_piece /= 2;
+        }
     }
+    if (m_whole)
+        return searchCopy();
+
+    QString piece = m_carry;
+    const int base = m_read - int(m_carry.size());
+    QElapsedTimer clock;
+    clock.start();
+    QTextBlock block = doc->findBlock(m_read);
+    for (int n = 0; block.isValid() && piece.size() - m_carry.size() < kRead; block = block.next(), ++n) {
+        if ((n & 255) == 255 && clock.elapsed() > 10)
+            break;
+        const QString text = block.text();
+        piece += QStringView(text).mid(m_read - block.position());
+        piece += QChar::ParagraphSeparator;
+        m_read = block.position() + block.length();
+    }
+    piece.replace(QChar::Nbsp, QLatin1Char(' '));
+    const qsizetype at = piece.indexOf(m_needle, 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+        m_match = base + int(at);
+        m_searched = true;
+        return true;
+    }
+    if (!block.isValid()) {
+        m_done = true;
+        return true;
+    }
+    // A match may begin in what was read last; a piece ends at a break, so
+    // this never cuts a surrogate pair.
+    m_carry = piece.right(std::min<qsizetype>(m_needle.size() - 1, piece.size()));
+    return true;
+}
+
+// One piece of the whole copy, from where the last one ended, long enough
+// for a match that begins in it.
+bool RichTextBox::FindSteps::searchCopy()
+{
+    const int to = std::min(m_read + kRead, m_end);
+    const int ahead = std::min(to + int(m_needle.size()) - 1, int(m_text.size()));
+    char16_t* c = reinterpret_cast<char16_t*>(m_text.data());
+    for (int i = m_spaced; i < ahead; ++i)
+        c[i] = c[i] == QChar::Nbsp ? u' ' : c[i];
+    m_spaced = std::max(m_spaced, ahead);
+    const qsizetype at =
+        QStringView(m_text).mid(m_read, ahead - m_read).indexOf(m_needle, 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+        m_match = m_read + int(at);
+        m_searched = true;
+    } else {
+        m_read = to;
+        m_done = m_read >= m_end;
+    }
+    if (m_searched || m_done)
+        m_text = QString();
+    return true;
+}
+
+// The document's own search, and selecting its match, lay out every
+// paragraph before the match (for the match's place on the screen); done
+// here first, a piece in each step, the toolkit's own layout in the
+// background held back meanwhile. False once a piece took its time.
+bool RichTextBox::FindSteps::layOutPiece()
+{
+    QTextDocument* doc = m_box->document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    if (!m_pause)
+        m_pause = std::make_unique<LayoutPause>(layout);
+    if (m_laidOut < m_match) {
+        const QTextBlock upTo = doc->findBlock(std::min(m_laidOut + kLayOut, m_match));
+        QElapsedTimer clock;
+        clock.start();
+        layout->blockBoundingRect(upTo);
+        m_laidOut = upTo.position() + upTo.length();
+        return clock.elapsed() < 2;
+    }
+    // The paragraph of the match is searched by the document itself; should
+    // the pieces ever read otherwise than the document's own search, the
+    // document's whole search decides.
+    const QTextBlock block = doc->findBlock(m_match);
+    m_cursor = doc->find(m_needle, std::max(m_start, block.position()));
+    if (m_cursor.isNull() || m_cursor.selectionStart() != m_match)
+        m_cursor = doc->find(m_needle, m_start);
+    m_match = m_cursor.isNull() ? -1 : m_cursor.selectionStart();
     m_done = true;
     return true;
 }
 
+RichTextBox::FindSteps::~FindSteps() = default;
+
+RichTextBox::LayoutPause::LayoutPause(QObject* layout) : m_layout(layout)
+{
+    layout->installEventFilter(this);
+}
+
+bool RichTextBox::LayoutPause::eventFilter(QObject* watched, QEvent* event)
+{
+    return watched == m_layout && event->type() == QEvent::Timer;
+}
+
 int RichTextBox::FindSteps::permille() const
 {
-    const int count = std::max(m_box->document()->characterCount() - m_start, 1);
-    if (!m_searched)
-        return int(qint64(m_scanned - m_start) * 500 / count);
-    if (m_match <= 0)
+    if (m_done)
         return 1000;
-    return 500 + int(qint64(std::min(m_laidOut, m_match)) * 500 / m_match);
+    // Reading is quick beside laying out: a tenth of the way.
+    const int span = std::max(m_end - m_start, 1);
+    if (!m_searched)
+        return int(qint64(m_read - m_start) * 100 / span);
+    return 100 + int(qint64(std::min(m_laidOut, m_match)) * 900 / std::max(m_match, 1));
 }
 
 int RichTextBox::FindSteps::finish()

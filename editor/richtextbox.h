@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QTextBlock;
 
@@ -71,6 +73,10 @@ public:
     // it. The caret keeps its format, its line-end mark cleared as setText does.
     std::unique_ptr<QTextDocument> adopt(Built built);
 
+    // For the end of the program: the document is no longer freed with the
+    // area, and goes with the process instead.
+    void leaveDocument();
+
     // ---- Selection text and search ----
 
     // The selection as plain text; setting it replaces the selection, or
@@ -83,15 +89,21 @@ public:
     // a negative start searches from the top.
     int Find(const QString& text, int start);
 
-    // Find in steps, for a long text: the search, then the layout of every
-    // paragraph before the match (which selecting it would otherwise do in
-    // one go), each step within a time budget, so that the window can paint
-    // between steps. finish() selects the match as Find does; the text must
-    // not change between the first step and finish().
+    // Find for a long text, in steps within a time budget, so that the
+    // window can paint between them: the search, piece by piece, then the
+    // layout of every paragraph before the match, which the document's own
+    // search and selecting the match would otherwise do in one go. finish()
+    // selects the match as Find does, with the same answer. The text must
+    // not change from construction to finish().
+    class LayoutPause;
     class FindSteps {
     public:
         FindSteps(RichTextBox* box, const QString& text, int start);
-        // Works until `budgetMs` has passed; true once nothing is left but finish().
+        ~FindSteps();
+        FindSteps(const FindSteps&) = delete;
+        FindSteps& operator=(const FindSteps&) = delete;
+        // Works until `budgetMs` has passed or one piece of layout is done;
+        // true once nothing is left but finish().
         bool step(int budgetMs);
         // How far the work is, 0 to 1000.
         int permille() const;
@@ -99,16 +111,45 @@ public:
         int finish();
 
     private:
+        bool searchPiece();
+        bool searchCopy();
+        bool layOutPiece();
+
         RichTextBox* m_box;
         QString m_needle;
         int m_start = 0;
+        int m_end = 0;
+        int m_read = 0; // the search has read the text up to here
+        QString m_carry; // the end of the last piece read, where a match may begin
+        QString m_text; // the whole text, when it is read at once
+        int m_spaced = 0; // its no-break spaces read as spaces up to here
+        bool m_whole = false;
+        bool m_begun = false;
         int m_match = -1;
         QTextCursor m_cursor;
-        int m_scanned = 0; // block start the search has reached
         int m_laidOut = 0; // characters known laid out
-        int m_piece = 20000; // characters laid out in one call
+        std::unique_ptr<LayoutPause> m_pause;
+        // Characters searched in one go; characters asked to be laid out in
+        // one call (the toolkit lays out at least its own piece each time).
+        static constexpr int kRead = 1 << 21;
+        static constexpr int kLayOut = 20000;
         bool m_searched = false;
         bool m_done = false;
+    };
+
+    // While it lives, the toolkit's own layout of the text in the background
+    // waits. It lays out a large piece at each tick of a timer of the
+    // document's layout, which would fall between the steps of a FindSteps
+    // and double their stall.
+    class LayoutPause : public QObject {
+    public:
+        explicit LayoutPause(QObject* layout);
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+
+    private:
+        QObject* m_layout;
     };
 
     // ---- Selection formatting ----
@@ -149,7 +190,12 @@ private:
 
     int documentLineEnd() const;
     void clearCaretMark();
-    static void markLineEnds(QTextDocument* doc, QStringView text, int& lineEnd, bool& ownEnds);
+    struct LineEnds {
+        int lineEnd = -1; // the document's; none yet: the platform's
+        std::vector<std::pair<int, int>> marks; // break number, its own line end
+    };
+    static LineEnds scanLineEnds(QStringView text);
+    static void markLineEnds(QTextDocument* doc, const LineEnds& ends);
     static QString searchText(const QString& text);
 
     int m_lineEnd = -1; // none yet: the platform's
