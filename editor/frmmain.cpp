@@ -15,6 +15,7 @@
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -29,6 +30,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <optional>
 
 using runtime::twips;
 using runtime::twipsRect;
@@ -387,6 +390,9 @@ bool frmmain::loadfile(const QString& path)
     QThread* here = QThread::currentThread();
     // The worker's own copies: "implicitly shared classes can safely be
     // copied across threads, like any other value classes" (the same page).
+    // The text on screen is not laid out any further meanwhile: that would
+    // only take time and memory for a document about to go.
+    std::optional<RichTextBox::LayoutPause> pause(std::in_place, txtkeimeno->document()->documentLayout());
     const bool done = work.onWorker([&built, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
         const QString text = readTextFile(path);
         if (!progress.going(100))
@@ -401,6 +407,7 @@ bool frmmain::loadfile(const QString& path)
         return false;
     }
     work.setCancellable(false);
+    pause.reset();
     work.dispose(txtkeimeno->adopt(std::move(built)));
     return true;
 }
@@ -411,7 +418,12 @@ void frmmain::savefile(const QString& path)
 {
     WaitCursor wait;
     LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), false);
-    work.onWorker([path, text = txtkeimeno->Text()](LongWork::Progress&) { writeTextFile(path, text); });
+    QString text = txtkeimeno->Text();
+    work.onWorker([&text, path](LongWork::Progress&) {
+        // Freed there too.
+        const QString mine = std::move(text);
+        writeTextFile(path, mine);
+    });
 }
 
 // ---- Clipboard and find ----

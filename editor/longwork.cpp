@@ -14,6 +14,10 @@
 
 #include <exception>
 
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace kelvane {
 
 namespace {
@@ -33,6 +37,16 @@ WorkHook& hook()
 bool held()
 {
     return hook() && hook()();
+}
+
+// A large document leaves much free memory behind, spread over the heap;
+// glibc keeps it from the system unless asked, and the next document would
+// not fit in all of it.
+void giveBackFreeMemory()
+{
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 bool within(const QObject* object, const QObject* root)
@@ -278,7 +292,13 @@ void LongWork::dispose(std::unique_ptr<QObject> object)
     auto* thread = new QThread;
     QObject* doomed = object.release();
     doomed->moveToThread(thread);
-    QObject::connect(doomed, &QObject::destroyed, thread, &QThread::quit, Qt::DirectConnection);
+    QObject::connect(
+        doomed, &QObject::destroyed, thread,
+        [thread] {
+            giveBackFreeMemory();
+            thread->quit();
+        },
+        Qt::DirectConnection);
     doomed->deleteLater();
     run(thread);
 }

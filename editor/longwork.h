@@ -67,7 +67,7 @@ public:
 private:
     // Starts the thread and returns once it has ended.
     void run(QThread* thread);
-    static constexpr int kAtOnceMs = 20;
+    static constexpr int kAtOnceMs = 5;
     void showBox();
     void update();
 
