@@ -11,7 +11,7 @@
 //   find        the first Find of the last word of a freshly opened 50 MB
 //               document, against QTextDocument::find and selecting the
 //               match; then the same Find once the layout is done
-//   save        Save As of 50 MB: where the GUI thread's time goes
+//   save        Save As of 50 MB: its stall, and the parts of reading the text
 //   ten         resident memory after ten 50 MB Opens against after the first
 //   exit        from the answer Yes to Exit until the process is gone
 //
@@ -236,8 +236,11 @@ int runCase(const QStringList& a)
         win.w.cdlcommon->FileName = out;
         QElapsedTimer clock;
         clock.start();
-        const QString text = win.w.txtkeimeno->Text();
-        put("text.ms", double(clock.nsecsElapsed()) / 1e6);
+        kelvane::RichTextBox::RawText parts = win.w.txtkeimeno->rawText();
+        put("raw.ms", double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        const QString text = kelvane::RichTextBox::Text(std::move(parts));
+        put("ends.ms", double(clock.nsecsElapsed()) / 1e6);
         measured("save", meter, [&] { win.w.mnusaveas->trigger(); });
     } else if (op == QLatin1String("ten")) {
         Window win;
@@ -406,7 +409,8 @@ int main(int argc, char** argv)
             child({QStringLiteral("save"), QStringLiteral("ours"), big, warm, out}, f);
         row("Save As 50 MB: total", median(f["save.ms"]), -1, "ms");
         row("Save As 50 MB: longest stall", median(f["save.stall"]), -1, "ms");
-        row("Save As 50 MB: of it, reading the text (GUI)", median(f["text.ms"]), -1, "ms");
+        row("Save As 50 MB: of it, the characters read out (GUI)", median(f["raw.ms"]), -1, "ms");
+        row("Save As 50 MB: of it, the line ends written in (worker)", median(f["ends.ms"]), -1, "ms");
     }
     {
         Figures f;

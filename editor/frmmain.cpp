@@ -24,9 +24,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
-#include <QThread>
 #include <QMenu>
 #include <QMenuBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -412,17 +412,18 @@ bool frmmain::loadfile(const QString& path)
     return true;
 }
 
-// The text is read out of the document here; encoding and writing it run on
-// a worker thread, which touches nothing but its own copy of the text.
+// The characters are read out of the document here; writing in the line
+// ends, encoding and writing run on a worker thread, which touches nothing
+// but its own copy of the text.
 void frmmain::savefile(const QString& path)
 {
     WaitCursor wait;
     LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), false);
-    QString text = txtkeimeno->Text();
-    work.onWorker([&text, path](LongWork::Progress&) {
+    RichTextBox::RawText parts = txtkeimeno->rawText();
+    work.onWorker([&parts, path](LongWork::Progress&) {
         // Freed there too.
-        const QString mine = std::move(text);
-        writeTextFile(path, mine);
+        const QString text = RichTextBox::Text(std::move(parts));
+        writeTextFile(path, text);
     });
 }
 

@@ -108,9 +108,7 @@ void forEachBreak(QStringView text, F f)
 
 QString RichTextBox::Text() const
 {
-    QString raw = document()->toRawText();
-    putLineEnds(raw, document()->begin());
-    return raw;
+    return Text(rawText());
 }
 
 void RichTextBox::setText(const QString& text)
@@ -137,7 +135,6 @@ void RichTextBox::clearCaretMark()
     }
 }
 
-// Touches nothing but `doc`, so any thread may run it on a document of its own.
 // Which breaks of the text need a mark: only those whose line end is not
 // the document's own, which is the text's first CR LF, CR or LF. Most texts
 // have one kind of line end and need none. Reads nothing but the text.
@@ -388,21 +385,22 @@ void RichTextBox::putLineEnds(QString& raw, const QTextBlock& first) const
         putLineEnd(raw, textOf(documentLineEnd()));
         return;
     }
+    putLineEnds(raw, lineEndsOf(raw, first));
+}
+
+// The line end of each break of raw in turn, from its format (which is the
+// character format of the block after it); a document holds few formats,
+// so each is read once.
+std::vector<quint8> RichTextBox::lineEndsOf(const QString& raw, const QTextBlock& first) const
+{
     const qsizetype n = raw.size();
     const QChar* in = raw.constData();
     qsizetype breaks = 0;
     for (qsizetype i = 0; i < n; ++i)
         breaks += in[i] == QChar::ParagraphSeparator;
-    if (breaks == 0)
-        return;
-
-    // The line end of each break in turn, from its format (which is the
-    // character format of the block after it); a document holds few
-    // formats, so each is read once.
     std::vector<quint8> ends;
     ends.reserve(size_t(breaks));
     std::vector<int> markOfFormat;
-    qsizetype extra = 0;
     for (QTextBlock b = first.next(); b.isValid() && qsizetype(ends.size()) < breaks; b = b.next()) {
         const int index = b.charFormatIndex();
         if (index >= int(markOfFormat.size()))
@@ -410,11 +408,19 @@ void RichTextBox::putLineEnds(QString& raw, const QTextBlock& first) const
         int& mark = markOfFormat[size_t(index)];
         if (mark == -2)
             mark = markOf(b.charFormat());
-        const int end = mark >= 0 ? mark : documentLineEnd();
-        ends.push_back(quint8(end));
-        extra += textOf(end).size() - 1;
+        ends.push_back(quint8(mark >= 0 ? mark : documentLineEnd()));
     }
+    return ends;
+}
 
+void RichTextBox::putLineEnds(QString& raw, const std::vector<quint8>& ends)
+{
+    if (ends.empty())
+        return;
+    qsizetype extra = 0;
+    for (quint8 end : ends)
+        extra += textOf(end).size() - 1;
+    const qsizetype n = raw.size();
     raw.resize(n + extra);
     QChar* out = raw.data();
     qsizetype src = n;
@@ -432,6 +438,26 @@ void RichTextBox::putLineEnds(QString& raw, const QTextBlock& first) const
         std::memcpy(out + dst, end.data(), size_t(end.size()) * sizeof(QChar));
         src = from - 1;
     }
+}
+
+RichTextBox::RawText RichTextBox::rawText() const
+{
+    RawText parts;
+    parts.raw = document()->toRawText();
+    parts.lineEnd = documentLineEnd();
+    parts.own = m_ownEnds;
+    if (m_ownEnds)
+        parts.ends = lineEndsOf(parts.raw, document()->begin());
+    return parts;
+}
+
+QString RichTextBox::Text(RawText parts)
+{
+    if (parts.own)
+        putLineEnds(parts.raw, parts.ends);
+    else
+        putLineEnd(parts.raw, textOf(parts.lineEnd));
+    return std::move(parts.raw);
 }
 
 void RichTextBox::leaveDocument()

@@ -38,6 +38,19 @@ public:
     void insertPlainText(QTextCursor& at, const QString& text);
     using QTextEdit::insertPlainText;
 
+    // Text in two parts, so that the second can run on another thread: the
+    // characters read out of the document, each break's own line end noted
+    // (GUI thread), then each line end written in (any thread, nothing but
+    // the parts touched).
+    struct RawText {
+        QString raw;
+        int lineEnd = 0;
+        bool own = false;
+        std::vector<quint8> ends;
+    };
+    RawText rawText() const;
+    static QString Text(RawText parts);
+
     // The line end of the paragraphs made in the editor: the first line end
     // of the text last set, or the platform's when it had none.
     QString lineEnd() const;
@@ -139,8 +152,9 @@ public:
 
     // While it lives, the toolkit's own layout of the text in the background
     // waits. It lays out a large piece at each tick of a timer of the
-    // document's layout, which would fall between the steps of a FindSteps
-    // and double their stall.
+    // document's layout (the pause takes those ticks), which would fall
+    // between the steps of a FindSteps and double their stall, or go on
+    // laying out a text that an Open is about to replace.
     class LayoutPause : public QObject {
     public:
         explicit LayoutPause(QObject* layout);
@@ -186,6 +200,8 @@ protected:
 
 private:
     void putLineEnds(QString& raw, const QTextBlock& first) const;
+    std::vector<quint8> lineEndsOf(const QString& raw, const QTextBlock& first) const;
+    static void putLineEnds(QString& raw, const std::vector<quint8>& ends);
     static void putLineEnd(QString& raw, QStringView end);
 
     int documentLineEnd() const;
