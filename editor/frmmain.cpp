@@ -2,6 +2,7 @@
 
 #include "commondialog.h"
 #include "frminfo.h"
+#include "longwork.h"
 #include "richtextbox.h"
 #include "statusbar.h"
 #include "textfile.h"
@@ -16,6 +17,7 @@
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -27,9 +29,12 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <optional>
 
 using runtime::twips;
 using runtime::twipsRect;
@@ -71,6 +76,18 @@ QLabel* label(QWidget* parent, const char* name, const QString& accessibleName, 
 }
 
 const char* const kPanelCredit = "Kelvane team";
+
+// A command connected to a signal: under guard(), and refused while the
+// window is busy with a long command.
+template <class Handler>
+auto command(const QWidget* window, Handler handler)
+{
+    return runtime::guarded(
+        [window, handler](auto&&... args) -> decltype(handler(std::forward<decltype(args)>(args)...), void()) {
+            if (!LongWork::busy(window))
+                handler(std::forward<decltype(args)>(args)...);
+        });
+}
 
 } // namespace
 
@@ -157,7 +174,7 @@ QAction* frmmain::addSizeItem()
     QAction* element = mnufontsize->addAction(QString());
     element->setObjectName(QStringLiteral("mnusizes"));
     element->setData(index);
-    connect(element, &QAction::triggered, this, runtime::guarded([this, index] { mnusizes_Click(index); }));
+    connect(element, &QAction::triggered, this, command(this, [this, index] { mnusizes_Click(index); }));
     mnusizes.append(element);
     return element;
 }
@@ -273,31 +290,31 @@ void frmmain::fitTexts()
 
 void frmmain::connectHandlers()
 {
-    using runtime::guarded;
-    connect(mnuopen, &QAction::triggered, this, guarded([this] { mnuopen_Click(); }));
-    connect(mnusaveas, &QAction::triggered, this, guarded([this] { mnusaveas_Click(); }));
+    connect(mnuopen, &QAction::triggered, this, command(this, [this] { mnuopen_Click(); }));
+    connect(mnusaveas, &QAction::triggered, this, command(this, [this] { mnusaveas_Click(); }));
 
-    connect(mnucut, &QAction::triggered, this, guarded([this] { mnucut_Click(); }));
-    connect(mnucopy, &QAction::triggered, this, guarded([this] { mnucopy_Click(); }));
-    connect(mnupaste, &QAction::triggered, this, guarded([this] { mnupaste_Click(); }));
-    connect(mnufind, &QAction::triggered, this, guarded([this] { mnufind_Click(); }));
+    connect(mnucut, &QAction::triggered, this, command(this, [this] { mnucut_Click(); }));
+    connect(mnucopy, &QAction::triggered, this, command(this, [this] { mnucopy_Click(); }));
+    connect(mnupaste, &QAction::triggered, this, command(this, [this] { mnupaste_Click(); }));
+    connect(mnufind, &QAction::triggered, this, command(this, [this] { mnufind_Click(); }));
 
-    connect(mnufontname, &QAction::triggered, this, guarded([this] { mnufontname_Click(); }));
+    connect(mnufontname, &QAction::triggered, this, command(this, [this] { mnufontname_Click(); }));
     connectSwitch(mnufontbold, &frmmain::mnufontbold_Click);
     connectSwitch(mnufontitalics, &frmmain::mnufontitalics_Click);
     connectSwitch(mnufontunderline, &frmmain::mnufontunderline_Click);
-    connect(tlb1, &QToolBar::actionTriggered, this, guarded([this](QAction* b) { tlb1_ButtonClick(b); }));
+    connect(tlb1, &QToolBar::actionTriggered, this, command(this, [this](QAction* b) { tlb1_ButtonClick(b); }));
 
     connectSwitch(mnutime, &frmmain::mnutime_Click);
-    connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1_Timer(); }));
+    // The clock goes on while the window is busy.
+    connect(Timer1, &QTimer::timeout, this, runtime::guarded([this] { Timer1_Timer(); }));
     connectSwitch(mnudate, &frmmain::mnudate_Click);
-    connect(stb1, &StatusBar::PanelClick, this, guarded([this](int panel) { stb1_PanelClick(panel); }));
+    connect(stb1, &StatusBar::PanelClick, this, command(this, [this](int panel) { stb1_PanelClick(panel); }));
 
-    connect(mnunew, &QAction::triggered, this, guarded([this] { mnunew_Click(); }));
-    connect(mnuclose, &QAction::triggered, this, guarded([this] { mnuclose_Click(); }));
-    connect(mnusave, &QAction::triggered, this, guarded([this] { mnusave_Click(); }));
-    connect(mnuexit, &QAction::triggered, this, guarded([this] { mnuexit_Click(); }));
-    connect(mnuinfo, &QAction::triggered, this, guarded([this] { mnuinfo_Click(); }));
+    connect(mnunew, &QAction::triggered, this, command(this, [this] { mnunew_Click(); }));
+    connect(mnuclose, &QAction::triggered, this, command(this, [this] { mnuclose_Click(); }));
+    connect(mnusave, &QAction::triggered, this, command(this, [this] { mnusave_Click(); }));
+    connect(mnuexit, &QAction::triggered, this, command(this, [this] { mnuexit_Click(); }));
+    connect(mnuinfo, &QAction::triggered, this, command(this, [this] { mnuinfo_Click(); }));
 }
 
 void frmmain::connectSwitch(QAction* item, void (frmmain::*command)())
@@ -307,7 +324,8 @@ void frmmain::connectSwitch(QAction* item, void (frmmain::*command)())
     // as a plain method, so the item's own flip is taken back first.
     connect(item, &QAction::triggered, this, runtime::guarded([this, item, command] {
         item->toggle();
-        (this->*command)();
+        if (!LongWork::busy(this))
+            (this->*command)();
     }));
 }
 
@@ -374,7 +392,8 @@ void frmmain::mnuopen_Click()
         // would throw away the text on screen.
         if (!chosen || cdlcommon->FileName.isEmpty())
             return;
-        loadfile(cdlcommon->FileName);
+        if (!loadfile(cdlcommon->FileName))
+            return;
         setWindowTitle(QStringLiteral("Kelvane - ") + cdlcommon->FileName);
     } catch (...) {
         runtime::MsgBox(QStringLiteral("Το αρχείο  ") + cdlcommon->FileName + QStringLiteral("  δεν υπάρχει."),
@@ -401,16 +420,55 @@ void frmmain::mnusaveas_Click()
     }
 }
 
-void frmmain::loadfile(const QString& path)
+// Reading, decoding and building the new document run on a worker thread,
+// which is sound because "The QTextDocument, QTextCursor, and all related
+// classes are reentrant" (Qt's "Thread-Support in Qt Modules"): the worker
+// builds a document of its own, touches no widget, and pushes the document
+// to this thread when it is done. Only taking it into the text area, and
+// freeing the old one on a thread of its own, are left for this thread.
+bool frmmain::loadfile(const QString& path)
 {
     WaitCursor wait;
-    txtkeimeno->setText(readTextFile(path));
+    LongWork work(this, QStringLiteral("Άνοιγμα αρχείου…\n") + QFileInfo(path).fileName(), true);
+    RichTextBox::Built built;
+    QThread* here = QThread::currentThread();
+    // The worker's own copies: "implicitly shared classes can safely be
+    // copied across threads, like any other value classes" (the same page).
+    // The text on screen is not laid out any further meanwhile: that would
+    // only take time and memory for a document about to go.
+    std::optional<RichTextBox::LayoutPause> pause(std::in_place, txtkeimeno->document()->documentLayout());
+    const bool done = work.onWorker([&built, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
+        const QString text = readTextFile(path);
+        if (!progress.going(100))
+            return;
+        const qsizetype size = std::max<qsizetype>(text.size(), 1);
+        built = RichTextBox::build(text, recipe, [&](qsizetype at) { return progress.going(100 + int(at * 850 / size)); });
+        if (built.document)
+            built.document->moveToThread(here);
+    });
+    if (!done) {
+        work.dispose(std::move(built.document));
+        return false;
+    }
+    work.setCancellable(false);
+    pause.reset();
+    work.dispose(txtkeimeno->adopt(std::move(built)));
+    return true;
 }
 
+// The characters are read out of the document here; writing in the line
+// ends, encoding and writing run on a worker thread, which touches nothing
+// but its own copy of the text.
 void frmmain::savefile(const QString& path)
 {
     WaitCursor wait;
-    writeTextFile(path, txtkeimeno->Text());
+    LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), false);
+    RichTextBox::RawText parts = txtkeimeno->rawText();
+    work.onWorker([&parts, path](LongWork::Progress&) {
+        // Freed there too.
+        const QString text = RichTextBox::Text(std::move(parts));
+        writeTextFile(path, text);
+    });
 }
 
 // ---- Clipboard and find ----
@@ -437,7 +495,15 @@ void frmmain::mnupaste_Click()
 void frmmain::mnufind_Click()
 {
     strsearch = runtime::InputBox(QStringLiteral("Εύρεση κειμένου:"), QStringLiteral("Εύρεση"), strsearch);
-    lngstart = txtkeimeno->Find(strsearch, lngstart);
+    // The first search of a large text lays out all of it before the match;
+    // in steps, so that the window paints meanwhile and Cancel can stop it.
+    RichTextBox::FindSteps find(txtkeimeno, strsearch, lngstart);
+    {
+        LongWork work(this, QStringLiteral("Εύρεση κειμένου…"), true);
+        if (!work.inSteps([&find] { return find.step(25); }, [&find] { return find.permille(); }))
+            return;
+    }
+    lngstart = find.finish();
     if (lngstart == -1) {
         runtime::MsgBox(QStringLiteral("Το επιλεγμένο κείμενο δεν βρέθηκε!"), runtime::Information,
                         QStringLiteral("Δεν βρέθηκε!"));

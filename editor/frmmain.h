@@ -117,8 +117,8 @@ private:
     void connectSwitch(QAction* item, void (frmmain::*command)());
     QAction* addSizeItem();
 
-    // Files
-    void loadfile(const QString& path);
+    // Files. loadfile answers false when the user cancelled it.
+    bool loadfile(const QString& path);
     void savefile(const QString& path);
 
     bool m_placed = false;

@@ -1,4 +1,5 @@
 #include "frmmain.h"
+#include "richtextbox.h"
 
 #include "runtime/application.h"
 
@@ -12,5 +13,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(true);
     kelvane::frmmain window;
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    window.txtkeimeno->leaveDocument();
+    return code;
 }

@@ -874,7 +874,7 @@ void tst_files::waitCursorWhileReading()
     writeBytes(path, "text\n");
     frmmain w;
     QList<int> shapes;
-    connect(w.txtkeimeno->document(), &QTextDocument::contentsChange, this, [&shapes] {
+    connect(w.txtkeimeno, &QTextEdit::textChanged, this, [&shapes] {
         const QCursor* c = QGuiApplication::overrideCursor();
         shapes.append(c ? int(c->shape()) : -1);
     });

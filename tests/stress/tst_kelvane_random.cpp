@@ -612,6 +612,14 @@ private:
     kelvane::FontPresenter m_oldFonts;
     runtime::Ender m_oldEnder;
     runtime::Clock m_oldClock;
+
+    // Open, Save As and Find run the event loop while they work, where the
+    // real one-second timer would tick at real times; the run's clock moves
+    // by its steps, so only its own ticks are let through.
+    struct OwnTicksOnly : QObject {
+        bool sending = false;
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer && !sending; }
+    } m_ticks;
 };
 
 Run::Run(const QStringList& families) : m_families(families)
@@ -671,6 +679,7 @@ Run::Run(const QStringList& families) : m_families(families)
     writeFixture(QStringLiteral("bad2.txt"), QByteArray("ab\xCE"), {}, false);
 
     w = new frmmain;
+    w->Timer1->installEventFilter(&m_ticks);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
 }
@@ -1127,7 +1136,9 @@ void Run::act(const Step& s)
             break;
         {
             QTimerEvent tick(w->Timer1->timerId());
+            m_ticks.sending = true;
             QCoreApplication::sendEvent(w->Timer1, &tick);
+            m_ticks.sending = false;
         }
         m.timeLabel = runtime::timeText(m.now.time());
         break;

@@ -1,0 +1,431 @@
+// How live the editor window stays through its long commands, against the
+// toolkit's floor in the same run. A 16 ms timer records its largest gap
+// (the longest stall of the GUI thread) while each command works. Each
+// measurement runs in a child process of its own (this program started
+// again with --case), on a shown window, so that its peak memory (VmHWM,
+// reset just before the work) is its own. Medians of `runs` rounds.
+//
+//   open N      Open of N MB: ours (the Open command) against decoding the
+//               file and QTextEdit::setPlainText on the GUI thread
+//   again       a second 50 MB Open over the first
+//   find        the first Find of the last word of a freshly opened 50 MB
+//               document, against QTextDocument::find and selecting the
+//               match; then the same Find once the layout is done
+//   save        Save As of 50 MB: its stall, and the parts of reading the text
+//   ten         resident memory after ten 50 MB Opens against after the first
+//   exit        from the answer Yes to Exit until the process is gone
+//
+//   bench_live [runs]     3 unless given; the platform is Qt's choice
+//                         (QT_QPA_PLATFORM), so run it on a real display too
+
+#include "editor/commondialog.h"
+#include "editor/filebox.h"
+#include "editor/frmmain.h"
+#include "editor/richtextbox.h"
+
+#include "runtime/inputbox.h"
+#include "runtime/msgbox.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace {
+
+const QString lastWord = QStringLiteral("τέλος");
+
+// ---- In the child ----
+
+qint64 statusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void idle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The largest gap between the ticks of a 16 ms timer.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(16);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_worst = 0;
+        m_timer.start();
+    }
+    // Lets the timer tick once more, so that a stall at the very end counts.
+    qint64 stop()
+    {
+        const qint64 ticks = m_ticks;
+        QElapsedTimer wait;
+        wait.start();
+        while (m_ticks == ticks && wait.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        m_timer.stop();
+        return m_worst;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_worst = std::max(m_worst, now - m_last);
+        m_last = now;
+        ++m_ticks;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_worst = 0;
+    qint64 m_ticks = 0;
+};
+
+QString decode(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QStringDecoder d(QStringConverter::System);
+    return d(file.readAll());
+}
+
+struct Window {
+    kelvane::frmmain w;
+    QString next;
+    Window()
+    {
+        runtime::setMessagePresenter([](const QString&, int, const QString&) { return int(runtime::AnswerYes); });
+        kelvane::setFilePresenter([this](const kelvane::FileBoxSettings&) { return next; });
+        runtime::setInputPresenter([](const QString&, const QString&, const QString&) { return lastWord; });
+        w.show();
+        idle(300);
+    }
+    void open(const QString& path)
+    {
+        next = path;
+        w.mnuopen->trigger();
+    }
+};
+
+struct Floor {
+    QTextEdit edit;
+    Floor()
+    {
+        edit.resize(777, 433);
+        edit.show();
+        idle(300);
+    }
+};
+
+// Prints "name value" lines.
+void put(const char* name, double value)
+{
+    std::printf("%s %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+// Runs `work` with the stall meter, the clock and the peak reset; prints
+// <tag>.ms, <tag>.stall, <tag>.peak (MB) and <tag>.grow (MB above the start).
+template <class Work>
+void measured(const char* tag, StallMeter& meter, Work work)
+{
+    resetPeak();
+    const qint64 startKb = statusKb("VmRSS");
+    QElapsedTimer clock;
+    meter.start();
+    clock.start();
+    work();
+    const qint64 ns = clock.nsecsElapsed();
+    const qint64 stall = meter.stop();
+    const qint64 peakKb = statusKb("VmHWM");
+    const QByteArray t(tag);
+    put((t + ".ms").constData(), double(ns) / 1e6);
+    put((t + ".stall").constData(), double(stall));
+    put((t + ".peak").constData(), double(peakKb) / 1024);
+    put((t + ".grow").constData(), double(peakKb - startKb) / 1024);
+}
+
+int runCase(const QStringList& a)
+{
+    const QString op = a.at(0);
+    const QString side = a.at(1);
+    const QString in = a.at(2);
+    const QString warm = a.at(3);
+    const QString out = a.at(4);
+    StallMeter meter;
+    if (op == QLatin1String("open")) {
+        if (side == QLatin1String("ours")) {
+            Window win;
+            win.open(warm);
+            measured("open", meter, [&] { win.open(in); });
+            // Qt's own layout of the new text goes on in the background.
+            meter.start();
+            idle(2000);
+            put("after.stall", double(meter.stop()));
+        } else {
+            Floor f;
+            f.edit.setPlainText(decode(warm));
+            measured("open", meter, [&] { f.edit.setPlainText(decode(in)); });
+        }
+    } else if (op == QLatin1String("again")) {
+        Window win;
+        win.open(warm);
+        const qint64 before = statusKb("VmRSS");
+        win.open(in);
+        idle(1000);
+        put("one.mb", double(statusKb("VmRSS") - before) / 1024);
+        measured("again", meter, [&] { win.open(in); });
+        put("base.mb", double(before) / 1024);
+    } else if (op == QLatin1String("find")) {
+        if (side == QLatin1String("ours")) {
+            Window win;
+            win.open(in);
+            measured("find", meter, [&] { win.w.mnufind->trigger(); });
+            if (win.w.lngstart <= 0)
+                return 2;
+            win.w.lngstart = 0;
+            measured("later", meter, [&] { win.w.mnufind->trigger(); });
+        } else {
+            Floor f;
+            f.edit.setPlainText(decode(in));
+            measured("find", meter, [&] {
+                const QTextCursor match = f.edit.document()->find(lastWord, 0);
+                f.edit.setTextCursor(match);
+            });
+        }
+    } else if (op == QLatin1String("save")) {
+        Window win;
+        win.open(in);
+        win.w.cdlcommon->FileName = out;
+        QElapsedTimer clock;
+        clock.start();
+        kelvane::RichTextBox::RawText parts = win.w.txtkeimeno->rawText();
+        put("raw.ms", double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        const QString text = kelvane::RichTextBox::Text(std::move(parts));
+        put("ends.ms", double(clock.nsecsElapsed()) / 1e6);
+        measured("save", meter, [&] { win.w.mnusaveas->trigger(); });
+    } else if (op == QLatin1String("ten")) {
+        Window win;
+        win.open(in);
+        idle(500);
+        const double first = double(statusKb("VmRSS")) / 1024;
+        for (int i = 2; i <= 10; ++i)
+            win.open(in);
+        idle(500);
+        put("first.mb", first);
+        put("tenth.mb", double(statusKb("VmRSS")) / 1024);
+    } else if (op == QLatin1String("exit")) {
+        auto* win = new Window;
+        win->open(in);
+        runtime::setMessagePresenter([](const QString&, int, const QString&) {
+            std::printf("yes %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+            return int(runtime::AnswerYes);
+        });
+        QTimer::singleShot(200, &win->w, [win] { win->w.mnuexit->trigger(); });
+        const int code = QApplication::exec();
+        // As the program's main() does once its loop has ended.
+        if (side == QLatin1String("ours"))
+            win->w.txtkeimeno->leaveDocument();
+        delete win;
+        return code;
+    }
+    return 0;
+}
+
+// ---- In the parent ----
+
+QByteArray mixedText(qsizetype size)
+{
+    const QByteArray lines[] = {
+        QStringLiteral("Η γρήγορη καφέ αλεπού πηδά πάνω από τον τεμπέλη σκύλο.\n").toUtf8(),
+        QByteArray("The quick brown fox jumps over the lazy dog, 1234567890.\n"),
+        QStringLiteral("Ξεσκεπάζω την ψυχοφθόρα βδελυγμία· Lorem ipsum dolor sit amet.\n").toUtf8(),
+        QByteArray("Sphinx of black quartz, judge my vow.\n"),
+    };
+    QByteArray text;
+    text.reserve(size + 128);
+    for (int i = 0; text.size() < size; ++i)
+        text += lines[i % 4];
+    return text + lastWord.toUtf8();
+}
+
+using Figures = std::map<QString, std::vector<double>>;
+
+// One child; its figures are added to `into`. Returns the time from its
+// "yes" line to its end, in ms, for the exit case.
+double child(const QStringList& args, Figures& into)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--case")} + args);
+    p.waitForFinished(-1);
+    const qint64 gone = QDateTime::currentMSecsSinceEpoch();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "case %s failed:\n%s\n", qPrintable(args.join(QLatin1Char(' '))),
+                     p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    double sinceYes = -1;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> v = line.trimmed().split(' ');
+        if (v.size() != 2)
+            continue;
+        if (v[0] == "yes")
+            sinceYes = double(gone - v[1].toLongLong());
+        else
+            into[QString::fromLatin1(v[0])].push_back(v[1].toDouble());
+    }
+    return sinceYes;
+}
+
+double median(std::vector<double> x)
+{
+    if (x.empty())
+        return -1;
+    std::sort(x.begin(), x.end());
+    return x[x.size() / 2];
+}
+
+void row(const char* what, double ours, double floor, const char* unit)
+{
+    if (floor > 0)
+        std::printf("%-44s %10.1f %10.1f %7.3f  %s\n", what, ours, floor, ours / floor, unit);
+    else
+        std::printf("%-44s %10.1f %10s %7s  %s\n", what, ours, "", "", unit);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 7 && qstrcmp(argv[1], "--case") == 0) {
+        QApplication app(argc, argv);
+        QStringList a;
+        for (int i = 2; i < argc; ++i)
+            a.append(QString::fromLocal8Bit(argv[i]));
+        return runCase(a);
+    }
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+
+    QTemporaryDir dir;
+    const QString warm = dir.filePath(QStringLiteral("warm.txt"));
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    };
+    write(warm, mixedText(4096));
+    std::map<int, QString> files;
+    for (int mb : {1, 10, 50}) {
+        files[mb] = dir.filePath(QStringLiteral("in%1.txt").arg(mb));
+        write(files[mb], mixedText(qsizetype(mb) * 1024 * 1024));
+    }
+    const QString big = files[50];
+
+    std::printf("platform %s, %d runs, medians; MB = VmHWM during the work, +MB = that above the start\n\n",
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "(default)" : qgetenv("QT_QPA_PLATFORM").constData(), runs);
+    std::printf("%-44s %10s %10s %7s\n", "", "ours", "floor", "ratio");
+
+    for (int mb : {1, 10, 50}) {
+        Figures ours, floor;
+        for (int i = 0; i < runs; ++i) {
+            child({QStringLiteral("open"), QStringLiteral("ours"), files[mb], warm, out}, ours);
+            child({QStringLiteral("open"), QStringLiteral("floor"), files[mb], warm, out}, floor);
+        }
+        const QByteArray tag = QByteArray::number(mb) + " MB Open";
+        row((tag + ": total").constData(), median(ours["open.ms"]), median(floor["open.ms"]), "ms");
+        row((tag + ": longest stall").constData(), median(ours["open.stall"]), median(floor["open.stall"]), "ms");
+        row((tag + ": peak").constData(), median(ours["open.peak"]), median(floor["open.peak"]), "MB");
+        row((tag + ": peak above the start").constData(), median(ours["open.grow"]), median(floor["open.grow"]),
+            "MB");
+        row((tag + ": longest stall, 2 s after").constData(), median(ours["after.stall"]), -1, "ms");
+    }
+    {
+        Figures f;
+        for (int i = 0; i < runs; ++i)
+            child({QStringLiteral("again"), QStringLiteral("ours"), big, warm, out}, f);
+        const double one = median(f["one.mb"]);
+        row("second 50 MB Open: total", median(f["again.ms"]), -1, "ms");
+        row("second 50 MB Open: longest stall", median(f["again.stall"]), -1, "ms");
+        row("second 50 MB Open: peak above the start, vs 2 documents", median(f["again.grow"]) + median(f["one.mb"]),
+            2 * one, "MB");
+    }
+    {
+        Figures ours, floor;
+        for (int i = 0; i < runs; ++i) {
+            child({QStringLiteral("find"), QStringLiteral("ours"), big, warm, out}, ours);
+            child({QStringLiteral("find"), QStringLiteral("floor"), big, warm, out}, floor);
+        }
+        row("first Find at the end of 50 MB: total", median(ours["find.ms"]), median(floor["find.ms"]), "ms");
+        row("first Find at the end of 50 MB: longest stall", median(ours["find.stall"]), median(floor["find.stall"]),
+            "ms");
+        row("the same Find once laid out: total", median(ours["later.ms"]), -1, "ms");
+        row("the same Find once laid out: longest stall", median(ours["later.stall"]), -1, "ms");
+    }
+    {
+        Figures f;
+        for (int i = 0; i < runs; ++i)
+            child({QStringLiteral("save"), QStringLiteral("ours"), big, warm, out}, f);
+        row("Save As 50 MB: total", median(f["save.ms"]), -1, "ms");
+        row("Save As 50 MB: longest stall", median(f["save.stall"]), -1, "ms");
+        row("Save As 50 MB: of it, the characters read out (GUI)", median(f["raw.ms"]), -1, "ms");
+        row("Save As 50 MB: of it, the line ends written in (worker)", median(f["ends.ms"]), -1, "ms");
+    }
+    {
+        Figures f;
+        for (int i = 0; i < runs; ++i)
+            child({QStringLiteral("ten"), QStringLiteral("ours"), big, warm, out}, f);
+        row("resident after ten 50 MB Opens vs the first", median(f["tenth.mb"]), median(f["first.mb"]), "MB");
+    }
+    {
+        Figures f;
+        std::vector<double> ours, before;
+        for (int i = 0; i < runs; ++i) {
+            ours.push_back(child({QStringLiteral("exit"), QStringLiteral("ours"), big, warm, out}, f));
+            before.push_back(child({QStringLiteral("exit"), QStringLiteral("plain"), big, warm, out}, f));
+        }
+        row("Exit after 50 MB: Yes to process gone (floor: freed)", median(ours), median(before), "ms");
+    }
+    return 0;
+}

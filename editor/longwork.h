@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QObject;
+class QThread;
+class QWidget;
+
+namespace kelvane {
+
+class InputGuard;
+class ProgressBox;
+
+// A command's long work, done while its window keeps painting and its clock
+// keeps ticking. While one lives its window is busy: every key, click and
+// close meant for the window is dropped (not kept for later), and commands
+// ask busy() to refuse to run. After about 300 ms a window-modal box shows
+// how far the work is, with Cancel when the work may be cancelled. Each run
+// returns only when its work has ended, so the command stays a plain call.
+class LongWork {
+public:
+    // `text` is what the progress box says.
+    LongWork(QWidget* window, const QString& text, bool cancellable);
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    // Shared with a worker thread.
+    class Progress {
+    public:
+        // Tells how far the work is (0 to 1000); false once Cancel was
+        // pressed, and the work should then stop.
+        bool going(int permille);
+
+    private:
+        friend class LongWork;
+        std::atomic<int> m_permille{0};
+        std::atomic<bool> m_cancelled{false};
+    };
+
+    // Runs `job` on a thread of its own; a failure that it throws is thrown
+    // here. False when Cancel was pressed: whatever the job made is then the
+    // caller's to drop.
+    bool onWorker(const std::function<void(Progress&)>& job);
+
+    // Runs `step` on this thread until it answers true, the event loop
+    // running between steps; a step that finishes at once never yields.
+    // False when Cancel was pressed.
+    bool inSteps(const std::function<bool()>& step, const std::function<int()>& permille);
+
+    // Deletes `object` (parentless, of this thread) on a thread of its own,
+    // the window live meanwhile.
+    void dispose(std::unique_ptr<QObject> object);
+
+    // From here on Cancel is no longer offered.
+    void setCancellable(bool cancellable);
+
+    static bool busy(const QWidget* window);
+
+private:
+    // Starts the thread and returns once it has ended.
+    void run(QThread* thread);
+    static constexpr int kAtOnceMs = 5;
+    void showBox();
+    void update();
+
+    QWidget* m_window;
+    QString m_text;
+    bool m_cancellable;
+    Progress m_progress;
+    std::unique_ptr<InputGuard> m_guard;
+    QPointer<ProgressBox> m_box;
+    QTimer m_showTimer;
+    QTimer m_updateTimer;
+};
+
+// Tests hold the work back on purpose: while the hook answers true, work on
+// a worker waits and steps on the GUI thread are put off. Returns the hook
+// it replaced; an empty one holds nothing.
+using WorkHook = std::function<bool()>;
+WorkHook setWorkHook(WorkHook hook);
+
+} // namespace kelvane
