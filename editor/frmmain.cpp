@@ -77,6 +77,9 @@ QLabel* label(QWidget* parent, const char* name, const QString& accessibleName, 
 
 const char* const kPanelCredit = "Kelvane team";
 
+// Characters that Open puts in the new document in one go.
+constexpr qsizetype kWholePiece = 8 << 20;
+
 // A command connected to a signal: under guard(), and refused while the
 // window is busy with a long command.
 template <class Handler>
@@ -442,7 +445,12 @@ bool frmmain::loadfile(const QString& path)
         if (!progress.going(100))
             return;
         const qsizetype size = std::max<qsizetype>(text.size(), 1);
-        built = RichTextBox::build(text, recipe, [&](qsizetype at) { return progress.going(100 + int(at * 850 / size)); });
+        // Each piece grows the document's store of characters once more,
+        // which leaves memory behind; a text built in about the progress
+        // box's delay, with little progress to show, goes in whole.
+        const qsizetype piece = size <= kWholePiece ? size : 1 << 20;
+        built = RichTextBox::build(
+            text, recipe, [&](qsizetype at) { return progress.going(100 + int(at * 850 / size)); }, piece);
         if (built.document)
             built.document->moveToThread(here);
     });
@@ -463,6 +471,9 @@ void frmmain::savefile(const QString& path)
 {
     WaitCursor wait;
     LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), false);
+    // Nor is the text laid out meanwhile: each of the toolkit's steps of
+    // that would stall the window about as long as reading the text out.
+    RichTextBox::LayoutPause pause(txtkeimeno->document()->documentLayout());
     RichTextBox::RawText parts = txtkeimeno->rawText();
     work.onWorker([&parts, path](LongWork::Progress&) {
         // Freed there too.

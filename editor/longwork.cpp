@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 #if defined(Q_OS_LINUX) && defined(__GLIBC__)
@@ -188,6 +189,7 @@ LongWork::LongWork(QWidget* window, const QString& text, bool cancellable)
     m_showTimer.setInterval(300);
     QObject::connect(&m_showTimer, &QTimer::timeout, [this] { showBox(); });
     m_showTimer.start();
+    m_started.start();
     m_updateTimer.setInterval(50);
     QObject::connect(&m_updateTimer, &QTimer::timeout, [this] { update(); });
 }
@@ -240,7 +242,7 @@ bool LongWork::onWorker(const std::function<void(Progress&)>& job)
             failure = std::current_exception();
         }
     });
-    run(thread);
+    run(thread, int(std::max<qint64>(kJobAtOnceMs - m_started.elapsed(), 0)));
     if (failure)
         std::rethrow_exception(failure);
     return !m_progress.m_cancelled.load();
@@ -300,10 +302,10 @@ void LongWork::dispose(std::unique_ptr<QObject> object)
         },
         Qt::DirectConnection);
     doomed->deleteLater();
-    run(thread);
+    run(thread, kDisposeAtOnceMs);
 }
 
-void LongWork::run(QThread* thread)
+void LongWork::run(QThread* thread, int atOnceMs)
 {
     bool ended = false;
     QEventLoop loop;
@@ -312,9 +314,9 @@ void LongWork::run(QThread* thread)
         loop.quit();
     });
     thread->start();
-    // Work that ends at once leaves the events where they are, as a plain
-    // call would.
-    if (!thread->wait(QDeadlineTimer(kAtOnceMs))) {
+    // Work that ends soon leaves the events where they are, as a plain call
+    // would.
+    if (!thread->wait(QDeadlineTimer(atOnceMs))) {
         // Anyone's QCoreApplication::exit() ends every loop; this one still
         // waits for its thread.
         while (!ended)

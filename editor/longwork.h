@@ -65,9 +65,15 @@ public:
     static bool busy(const QWidget* window);
 
 private:
-    // Starts the thread and returns once it has ended.
-    void run(QThread* thread);
-    static constexpr int kAtOnceMs = 5;
+    // Starts the thread and returns once it has ended; the event loop runs
+    // only once it has taken longer than `atOnceMs`.
+    void run(QThread* thread, int atOnceMs);
+    // A job is waited for until the command has run that long: a short
+    // stall, well under what a user notices, costs less than letting the
+    // window paint meanwhile. A document to free is waited for only as long
+    // as a small one takes.
+    static constexpr int kJobAtOnceMs = 40;
+    static constexpr int kDisposeAtOnceMs = 5;
     void showBox();
     void update();
 
@@ -79,6 +85,7 @@ private:
     QPointer<ProgressBox> m_box;
     QTimer m_showTimer;
     QTimer m_updateTimer;
+    QElapsedTimer m_started;
 };
 
 // Tests hold the work back on purpose: while the hook answers true, work on

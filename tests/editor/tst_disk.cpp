@@ -9,6 +9,7 @@
 #include "editor/textfile.h"
 
 #include "runtime/application.h"
+#include "support/fileanswer.h"
 #include "support/filesystem.h"
 #include "support/modal.h"
 #include "support/scripted.h"
@@ -41,6 +42,7 @@
 #endif
 
 using kelvane::frmmain;
+using testsupport::FileBoxAnswer;
 using testsupport::ScriptedMessages;
 #ifdef Q_OS_LINUX
 using testsupport::Immutable;
@@ -57,21 +59,6 @@ QString openFailure(const QString& path)
     return QStringLiteral("Το αρχείο  ") + path + QStringLiteral("  δεν υπάρχει.");
 }
 
-// The file box answering `path` while it lives.
-class FileBoxAnswers {
-public:
-    explicit FileBoxAnswers(const QString& path)
-    {
-        m_previous = kelvane::setFilePresenter([path](const kelvane::FileBoxSettings&) { return path; });
-    }
-    ~FileBoxAnswers() { kelvane::setFilePresenter(std::move(m_previous)); }
-    FileBoxAnswers(const FileBoxAnswers&) = delete;
-    FileBoxAnswers& operator=(const FileBoxAnswers&) = delete;
-
-private:
-    kelvane::FilePresenter m_previous;
-};
-
 // A read limit of the test's own while it lives.
 class ReadLimit {
 public:
@@ -83,7 +70,7 @@ public:
 
 void open(frmmain& w, const QString& path)
 {
-    FileBoxAnswers box(path);
+    FileBoxAnswer box(path);
     w.mnuopen->trigger();
 }
 

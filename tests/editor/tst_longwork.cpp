@@ -6,6 +6,7 @@
 #include "editor/statusbar.h"
 
 #include "runtime/application.h"
+#include "support/fileanswer.h"
 #include "support/scripted.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -27,25 +28,11 @@
 
 using kelvane::frmmain;
 using kelvane::RichTextBox;
+using testsupport::FileBoxAnswer;
 using testsupport::ScriptedInputs;
 using testsupport::ScriptedMessages;
 
 namespace {
-
-// The file box answers `path` while it lives.
-class FileBoxAnswer {
-public:
-    explicit FileBoxAnswer(const QString& path)
-    {
-        m_previous = kelvane::setFilePresenter([path](const kelvane::FileBoxSettings&) { return path; });
-    }
-    ~FileBoxAnswer() { kelvane::setFilePresenter(std::move(m_previous)); }
-    FileBoxAnswer(const FileBoxAnswer&) = delete;
-    FileBoxAnswer& operator=(const FileBoxAnswer&) = delete;
-
-private:
-    kelvane::FilePresenter m_previous;
-};
 
 // Holds the work back while `hold` is set, from its `from`-th question on.
 class HeldWork {

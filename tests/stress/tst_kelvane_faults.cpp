@@ -6,6 +6,7 @@
 #include "editor/richtextbox.h"
 
 #include "runtime/application.h"
+#include "support/fileanswer.h"
 #include "support/filesystem.h"
 #include "support/scripted.h"
 
@@ -42,6 +43,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using kelvane::frmmain;
+using testsupport::FileBoxAnswer;
 using testsupport::ScriptedMessages;
 #ifdef Q_OS_LINUX
 using testsupport::Immutable;
@@ -49,21 +51,6 @@ using testsupport::SmallFileSystem;
 #endif
 
 namespace {
-
-// The file box answering `path` every time.
-class FileBoxAnswers {
-public:
-    explicit FileBoxAnswers(const QString& path)
-    {
-        m_previous = kelvane::setFilePresenter([path](const kelvane::FileBoxSettings&) { return path; });
-    }
-    ~FileBoxAnswers() { kelvane::setFilePresenter(std::move(m_previous)); }
-    FileBoxAnswers(const FileBoxAnswers&) = delete;
-    FileBoxAnswers& operator=(const FileBoxAnswers&) = delete;
-
-private:
-    kelvane::FilePresenter m_previous;
-};
 
 QByteArray readBytes(const QString& path)
 {
@@ -200,7 +187,7 @@ void tst_kelvane_faults::saveAsFailureKeepsTheOldFile()
     frmmain w;
     ScriptedMessages messages({runtime::AnswerYes});
     {
-        FileBoxAnswers box(path);
+        FileBoxAnswer box(path);
         w.mnuopen->trigger();
     }
     QVERIFY(messages.shown.isEmpty());
@@ -269,7 +256,7 @@ void tst_kelvane_faults::openAgainFreesTheOldDocument()
 
     frmmain w;
     ScriptedMessages messages;
-    FileBoxAnswers box(path);
+    FileBoxAnswer box(path);
     const auto open = [&] {
         w.mnuopen->trigger();
         QCoreApplication::sendPostedEvents();

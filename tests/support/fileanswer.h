@@ -1,0 +1,24 @@
+#pragma once
+
+#include "editor/filebox.h"
+
+#include <QString>
+
+namespace testsupport {
+
+// The file box answers `path` while it lives.
+class FileBoxAnswer {
+public:
+    explicit FileBoxAnswer(const QString& path)
+    {
+        m_previous = kelvane::setFilePresenter([path](const kelvane::FileBoxSettings&) { return path; });
+    }
+    ~FileBoxAnswer() { kelvane::setFilePresenter(std::move(m_previous)); }
+    FileBoxAnswer(const FileBoxAnswer&) = delete;
+    FileBoxAnswer& operator=(const FileBoxAnswer&) = delete;
+
+private:
+    kelvane::FilePresenter m_previous;
+};
+
+} // namespace testsupport
