@@ -14,6 +14,8 @@
 
 #include "runtime/msgbox.h"
 
+#include "procmemory.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,29 +31,12 @@
 #include <unistd.h>
 #include <vector>
 
+using bench::resetPeak;
+using bench::statusKb;
+
 namespace {
 
 // ---- In the child: one measurement ----
-
-qint64 statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// From here on VmHWM counts only what is resident from now.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 QString floorRead(const QString& path)
 {

@@ -7,6 +7,7 @@
 //
 //   open N      Open of N MB: ours (the Open command) against decoding the
 //               file and QTextEdit::setPlainText on the GUI thread
+//               (and of a line of 1 MiB without a blank against one with)
 //   again       a second 50 MB Open over the first
 //   find        the first Find of the last word of a freshly opened 50 MB
 //               document, against QTextDocument::find and selecting the
@@ -26,6 +27,8 @@
 #include "runtime/inputbox.h"
 #include "runtime/msgbox.h"
 
+#include "procmemory.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -43,30 +46,14 @@
 #include <map>
 #include <vector>
 
+using bench::resetPeak;
+using bench::statusKb;
+
 namespace {
 
 const QString lastWord = QStringLiteral("τέλος");
 
 // ---- In the child ----
-
-qint64 statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 void idle(int ms)
 {
@@ -362,6 +349,13 @@ int main(int argc, char** argv)
         write(files[mb], mixedText(qsizetype(mb) * 1024 * 1024));
     }
     const QString big = files[50];
+    const QString word = dir.filePath(QStringLiteral("word.txt"));
+    const QString spaced = dir.filePath(QStringLiteral("spaced.txt"));
+    write(word, QByteArray(1 << 20, 'a'));
+    QByteArray line(1 << 20, 'a');
+    for (qsizetype i = 7; i < line.size(); i += 8)
+        line[i] = ' ';
+    write(spaced, line);
 
     std::printf("platform %s, %d runs, medians; MB = VmHWM during the work, +MB = that above the start\n\n",
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "(default)" : qgetenv("QT_QPA_PLATFORM").constData(), runs);
@@ -380,6 +374,18 @@ int main(int argc, char** argv)
         row((tag + ": peak above the start").constData(), median(ours["open.grow"]), median(floor["open.grow"]),
             "MB");
         row((tag + ": longest stall, 2 s after").constData(), median(ours["after.stall"]), -1, "ms");
+    }
+    {
+        // A line of 1 MiB without a blank, which wraps anywhere, against one
+        // as long with a blank every eight characters.
+        Figures ours, floor;
+        for (int i = 0; i < runs; ++i) {
+            child({QStringLiteral("open"), QStringLiteral("ours"), word, warm, out}, ours);
+            child({QStringLiteral("open"), QStringLiteral("ours"), spaced, warm, out}, floor);
+        }
+        row("1 MiB line, no blank (floor: blanks): total", median(ours["open.ms"]), median(floor["open.ms"]), "ms");
+        row("1 MiB line, no blank (floor: blanks): stall", median(ours["open.stall"]), median(floor["open.stall"]),
+            "ms");
     }
     {
         Figures f;

@@ -15,6 +15,8 @@
 
 #include "runtime/msgbox.h"
 
+#include "procmemory.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
@@ -23,26 +25,10 @@
 #include <cstdlib>
 #include <unistd.h>
 
+using bench::resetPeak;
+using bench::statusKb;
+
 namespace {
-
-qint64 statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 // Prints "start-kB peak-after-Open-kB peak-after-Save-As-kB messages".
 int runCase(const QString& in, const QString& out)
