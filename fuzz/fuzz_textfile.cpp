@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QStringConverter>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -91,6 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    fuzz::settle();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString in = dir->filePath(QStringLiteral("in.txt"));
     const QString out = dir->filePath(QStringLiteral("out.txt"));
@@ -114,10 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (text != *expected)
         fuzz::fail("the file read as other characters", *expected, text);
 
-    box->setText(text);
-    const QString back = box->Text();
+    // Into the area as Open puts it there: built away from it, in pieces of
+    // a size the input picks, and taken in.
+    const qsizetype piece = size ? 1 + data[size - 1] % 16 : 1;
+    std::unique_ptr<QTextDocument> old =
+        box->adopt(kelvane::RichTextBox::build(text, box->recipe(), {}, piece));
+    old.reset();
+    if (box->Text() != text)
+        fuzz::fail("Text() differs from the text read", text, box->Text());
+    // Out of it as Save As takes it.
+    const QString back = kelvane::RichTextBox::Text(box->rawText());
     if (back != text)
-        fuzz::fail("Text() differs from the text set", text, back);
+        fuzz::fail("the text for Save As differs from the text read", text, back);
 
     try {
         kelvane::writeTextFile(out, back);
