@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
+#include <limits>
 
 namespace kelvane {
 
@@ -87,9 +89,14 @@ std::optional<float> fontBoxSize(const QString& text)
         locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
         bool ok = false;
         const double value = locale.toDouble(typed, &ok);
-        if (ok)
-            return value >= 1.0 && value <= double(RichTextBox::kLargestFontSize) ? std::optional<float>(float(value))
-                                                                                 : std::nullopt;
+        if (!ok)
+            continue;
+        // A size is a single, and the range holds for it as for the size
+        // menu's: 1638.00001 is 1638.
+        if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
+            return std::nullopt;
+        const float size = float(value);
+        return size >= 1.0f && size <= RichTextBox::kLargestFontSize ? std::optional<float>(size) : std::nullopt;
     }
     return std::nullopt;
 }

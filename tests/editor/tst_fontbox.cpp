@@ -246,6 +246,8 @@ void tst_fontbox::sizesFromOneTo1638_data()
     QTest::newRow("0") << "el_GR" << "0" << 0.0f;
     QTest::newRow("negative") << "el_GR" << "-8" << 0.0f;
     QTest::newRow("just above 1638") << "el_GR" << "1638,01" << 0.0f;
+    QTest::newRow("above 1638 by less than a single tells") << "el_GR" << "1638.0000111" << 1638.0f;
+    QTest::newRow("past the singles") << "en_US" << "1e39" << 0.0f;
     QTest::newRow("1639") << "el_GR" << "1639" << 0.0f;
     QTest::newRow("Greek thousands") << "el_GR" << "1.000,5" << 0.0f;
     QTest::newRow("English thousands") << "en_US" << "1,500" << 0.0f;
