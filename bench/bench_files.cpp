@@ -15,6 +15,7 @@
 #include "runtime/msgbox.h"
 
 #include "procmemory.h"
+#include "sampletext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@
 #include <unistd.h>
 #include <vector>
 
+using bench::mixedText;
 using bench::resetPeak;
 using bench::statusKb;
 
@@ -112,21 +114,6 @@ int runCase(const QString& op, const QString& side, const QString& in, const QSt
 }
 
 // ---- In the parent: the table ----
-
-QByteArray mixedText(qsizetype size)
-{
-    const QByteArray lines[] = {
-        QStringLiteral("Η γρήγορη καφέ αλεπού πηδά πάνω από τον τεμπέλη σκύλο.\n").toUtf8(),
-        QByteArray("The quick brown fox jumps over the lazy dog, 1234567890.\n"),
-        QStringLiteral("Ξεσκεπάζω την ψυχοφθόρα βδελυγμία· Lorem ipsum dolor sit amet.\n").toUtf8(),
-        QByteArray("Sphinx of black quartz, judge my vow.\n"),
-    };
-    QByteArray text;
-    text.reserve(size + 128);
-    for (int i = 0; text.size() < size; ++i)
-        text += lines[i % 4];
-    return text;
-}
 
 struct Sample {
     double ms = 0;

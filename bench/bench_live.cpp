@@ -28,6 +28,7 @@
 #include "runtime/msgbox.h"
 
 #include "procmemory.h"
+#include "sampletext.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -260,19 +261,10 @@ int runCase(const QStringList& a)
 
 // ---- In the parent ----
 
+// The benchmark's text, its last word the one Find looks for.
 QByteArray mixedText(qsizetype size)
 {
-    const QByteArray lines[] = {
-        QStringLiteral("Η γρήγορη καφέ αλεπού πηδά πάνω από τον τεμπέλη σκύλο.\n").toUtf8(),
-        QByteArray("The quick brown fox jumps over the lazy dog, 1234567890.\n"),
-        QStringLiteral("Ξεσκεπάζω την ψυχοφθόρα βδελυγμία· Lorem ipsum dolor sit amet.\n").toUtf8(),
-        QByteArray("Sphinx of black quartz, judge my vow.\n"),
-    };
-    QByteArray text;
-    text.reserve(size + 128);
-    for (int i = 0; text.size() < size; ++i)
-        text += lines[i % 4];
-    return text + lastWord.toUtf8();
+    return bench::mixedText(size) + lastWord.toUtf8();
 }
 
 using Figures = std::map<QString, std::vector<double>>;
