@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -290,10 +292,12 @@ void tst_longwork::heldOpen()
         busyInside = kelvane::LongWork::busy(&w);
         meddle();
     });
+    QImage icon;
     whenBoxShows(w, [&](QDialog* box) {
         label = box->findChild<QLabel*>(QStringLiteral("lblprogress"))->text();
         QPushButton* button = box->findChild<QPushButton*>(QStringLiteral("cmdcancel"));
         cancel = button->isVisible() ? button->text() : QString();
+        icon = box->windowIcon().pixmap(32, 32).toImage();
         meddle();
         QTimerEvent tick(w.Timer1->timerId());
         QCoreApplication::sendEvent(w.Timer1, &tick);
@@ -314,6 +318,9 @@ void tst_longwork::heldOpen()
     QVERIFY(busyInside);
     QCOMPARE(label, QStringLiteral("Άνοιγμα αρχείου…\nαργό.txt"));
     QCOMPARE(cancel, QStringLiteral("Άκυρο"));
+    // The box carries the program's pen, as every box of the window does.
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon, QIcon(QStringLiteral(":/icons/kelvane.png")).pixmap(32, 32).toImage());
     QVERIFY(!closed);
     QVERIFY(w.isVisible());
     QVERIFY(!kelvane::LongWork::busy(&w));
