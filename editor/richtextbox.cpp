@@ -335,6 +335,10 @@ QString RichTextBox::plainText(const QTextCursor& range) const
 
 void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
 {
+    // A word too long to lay out in good time wraps anywhere from now on;
+    // the next text set decides afresh.
+    if (wordWrapMode() != QTextOption::WrapAnywhere && wrapFor(text) == QTextOption::WrapAnywhere)
+        setWordWrapMode(QTextOption::WrapAnywhere);
     at.beginEditBlock();
     at.removeSelectedText();
     // The document splits the paragraph at the cursor, and each new break

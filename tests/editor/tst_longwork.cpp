@@ -486,6 +486,13 @@ void tst_longwork::longWordsWrapAnywhere()
     box.setText(QStringLiteral("short"));
     QCOMPARE(box.wordWrapMode(), QTextOption::WordWrap);
     QCOMPARE(box.document()->defaultTextOption().wrapMode(), QTextOption::WordWrap);
+
+    // Pasted into a text, it does the same, and the text is the two.
+    box.moveCursor(QTextCursor::End);
+    box.setSelText(text);
+    QCOMPARE(box.wordWrapMode(), wrap);
+    QCOMPARE(box.document()->defaultTextOption().wrapMode(), wrap);
+    QCOMPARE(box.Text(), QStringLiteral("short") + text);
 }
 
 void tst_longwork::findAsBefore_data()
