@@ -273,7 +273,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::settle();
     if (size > 2048)
         return -1;
     FuzzedDataProvider in(data, size);

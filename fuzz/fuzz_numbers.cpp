@@ -245,7 +245,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::settle();
     if (size > 128)
         return -1;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -93,7 +93,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::settle();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString in = dir->filePath(QStringLiteral("in.txt"));
     const QString out = dir->filePath(QStringLiteral("out.txt"));

@@ -25,16 +25,6 @@ inline void startApplication()
     std::setlocale(LC_NUMERIC, "C");
 }
 
-// The toolkit frees its caches (fonts at each size used, above all) from
-// timers of the event loop, which a target never runs by itself: now and
-// then it lets them fire, as a running program would.
-inline void settle()
-{
-    static unsigned runs = 0;
-    if (++runs % 1000 == 0)
-        QCoreApplication::processEvents();
-}
-
 // Text with every character outside printable ASCII as \uXXXX.
 inline QByteArray shown(const QString& s)
 {
