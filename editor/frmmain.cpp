@@ -439,7 +439,7 @@ bool frmmain::loadfile(const QString& path)
     // copied across threads, like any other value classes" (the same page).
     // The text on screen is not laid out any further meanwhile: that would
     // only take time and memory for a document about to go.
-    std::optional<RichTextBox::LayoutPause> pause(std::in_place, txtkeimeno->document()->documentLayout());
+    std::optional<LayoutPause> pause(std::in_place, txtkeimeno->document()->documentLayout());
     const bool done = work.onWorker([&built, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
         const QString text = readTextFile(path);
         if (!progress.going(100))
@@ -473,7 +473,7 @@ void frmmain::savefile(const QString& path)
     LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), false);
     // Nor is the text laid out meanwhile: each of the toolkit's steps of
     // that would stall the window about as long as reading the text out.
-    RichTextBox::LayoutPause pause(txtkeimeno->document()->documentLayout());
+    LayoutPause pause(txtkeimeno->document()->documentLayout());
     RichTextBox::RawText parts = txtkeimeno->rawText();
     work.onWorker([&parts, path](LongWork::Progress&) {
         // Freed there too.

@@ -709,16 +709,6 @@ bool RichTextBox::FindSteps::layOutPiece()
 
 RichTextBox::FindSteps::~FindSteps() = default;
 
-RichTextBox::LayoutPause::LayoutPause(QObject* layout) : m_layout(layout)
-{
-    layout->installEventFilter(this);
-}
-
-bool RichTextBox::LayoutPause::eventFilter(QObject* watched, QEvent* event)
-{
-    return watched == m_layout && event->type() == QEvent::Timer;
-}
-
 int RichTextBox::FindSteps::permille() const
 {
     if (m_done)

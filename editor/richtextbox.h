@@ -6,6 +6,8 @@
 #include <QTextEdit>
 #include <QTextOption>
 
+#include "layoutpause.h"
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -109,7 +111,6 @@ public:
     // search and selecting the match would otherwise do in one go. finish()
     // selects the match as Find does, with the same answer. The text must
     // not change from construction to finish().
-    class LayoutPause;
     class FindSteps {
     public:
         FindSteps(RichTextBox* box, const QString& text, int start);
@@ -149,22 +150,6 @@ public:
         static constexpr int kLayOut = 20000;
         bool m_searched = false;
         bool m_done = false;
-    };
-
-    // While it lives, the toolkit's own layout of the text in the background
-    // waits. It lays out a large piece at each tick of a timer of the
-    // document's layout (the pause takes those ticks), which would fall
-    // between the steps of a FindSteps and double their stall, or go on
-    // laying out a text that an Open is about to replace.
-    class LayoutPause : public QObject {
-    public:
-        explicit LayoutPause(QObject* layout);
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override;
-
-    private:
-        QObject* m_layout;
     };
 
     // ---- Selection formatting ----

@@ -635,7 +635,7 @@ void tst_longwork::backgroundLayoutPauses()
     // Far below what the area shows, and the first piece laid out.
     const QTextBlock probe = doc->findBlock(100000);
     {
-        RichTextBox::LayoutPause pause(doc->documentLayout());
+        kelvane::LayoutPause pause(doc->documentLayout());
         QTest::qWait(1000);
         QCOMPARE(probe.layout()->lineCount(), 0);
     }
