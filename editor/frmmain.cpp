@@ -1,7 +1,9 @@
 #include "frmmain.h"
 
 #include "commondialog.h"
+#include "findsteps.h"
 #include "frminfo.h"
+#include "layoutpause.h"
 #include "longwork.h"
 #include "richtextbox.h"
 #include "statusbar.h"
@@ -508,7 +510,7 @@ void frmmain::mnufind_Click()
     strsearch = runtime::InputBox(QStringLiteral("Εύρεση κειμένου:"), QStringLiteral("Εύρεση"), strsearch);
     // The first search of a large text lays out all of it before the match;
     // in steps, so that the window paints meanwhile and Cancel can stop it.
-    RichTextBox::FindSteps find(txtkeimeno, strsearch, lngstart);
+    FindSteps find(txtkeimeno, strsearch, lngstart);
     {
         LongWork work(this, QStringLiteral("Εύρεση κειμένου…"), true);
         if (!work.inSteps([&find] { return find.step(25); }, [&find] { return find.permille(); }))

@@ -6,8 +6,6 @@
 #include <QTextEdit>
 #include <QTextOption>
 
-#include "layoutpause.h"
-
 #include <functional>
 #include <memory>
 #include <utility>
@@ -105,53 +103,6 @@ public:
     // a negative start searches from the top.
     int Find(const QString& text, int start);
 
-    // Find for a long text, in steps within a time budget, so that the
-    // window can paint between them: the search, piece by piece, then the
-    // layout of every paragraph before the match, which the document's own
-    // search and selecting the match would otherwise do in one go. finish()
-    // selects the match as Find does, with the same answer. The text must
-    // not change from construction to finish().
-    class FindSteps {
-    public:
-        FindSteps(RichTextBox* box, const QString& text, int start);
-        ~FindSteps();
-        FindSteps(const FindSteps&) = delete;
-        FindSteps& operator=(const FindSteps&) = delete;
-        // Works until `budgetMs` has passed or one piece of layout is done;
-        // true once nothing is left but finish().
-        bool step(int budgetMs);
-        // How far the work is, 0 to 1000.
-        int permille() const;
-        // Find's answer, the match selected.
-        int finish();
-
-    private:
-        bool searchPiece();
-        bool searchCopy();
-        bool layOutPiece();
-
-        RichTextBox* m_box;
-        QString m_needle;
-        int m_start = 0;
-        int m_end = 0;
-        int m_read = 0; // the search has read the text up to here
-        QString m_carry; // the end of the last piece read, where a match may begin
-        QString m_text; // the whole text, when it is read at once
-        int m_spaced = 0; // its no-break spaces read as spaces up to here
-        bool m_whole = false;
-        bool m_begun = false;
-        int m_match = -1;
-        QTextCursor m_cursor;
-        int m_laidOut = 0; // characters known laid out
-        std::unique_ptr<LayoutPause> m_pause;
-        // Characters searched in one go; characters asked to be laid out in
-        // one call (the toolkit lays out at least its own piece each time).
-        static constexpr int kRead = 1 << 21;
-        static constexpr int kLayOut = 20000;
-        bool m_searched = false;
-        bool m_done = false;
-    };
-
     // ---- Selection formatting ----
     // With a selection these change the selected text, and alignment every
     // paragraph that the selection touches; without one they set the format
@@ -206,7 +157,6 @@ private:
     };
     static LineEnds scanLineEnds(QStringView text);
     static void markLineEnds(QTextDocument* doc, const LineEnds& ends);
-    static QString searchText(const QString& text);
 
     int m_lineEnd = -1; // none yet: the platform's
     bool m_ownEnds = false; // some paragraph may end otherwise

@@ -1,6 +1,7 @@
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
+#include "editor/layoutpause.h"
 #include "editor/longwork.h"
 #include "editor/richtextbox.h"
 #include "editor/statusbar.h"
