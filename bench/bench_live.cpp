@@ -224,10 +224,10 @@ int runCase(const QStringList& a)
         win.w.cdlcommon->FileName = out;
         QElapsedTimer clock;
         clock.start();
-        kelvane::RichTextBox::RawText parts = win.w.txtkeimeno->rawText();
+        kelvane::PlainText::Parts parts = win.w.txtkeimeno->rawText();
         put("raw.ms", double(clock.nsecsElapsed()) / 1e6);
         clock.restart();
-        const QString text = kelvane::RichTextBox::Text(std::move(parts));
+        const QString text = kelvane::PlainText::join(std::move(parts));
         put("ends.ms", double(clock.nsecsElapsed()) / 1e6);
         measured("save", meter, [&] { win.w.mnusaveas->trigger(); });
     } else if (op == QLatin1String("ten")) {

@@ -435,7 +435,7 @@ bool frmmain::loadfile(const QString& path)
 {
     WaitCursor wait;
     LongWork work(this, QStringLiteral("Άνοιγμα αρχείου…\n") + QFileInfo(path).fileName(), true);
-    RichTextBox::Built built;
+    DocumentBuilder::Built built;
     QThread* here = QThread::currentThread();
     // The worker's own copies: "implicitly shared classes can safely be
     // copied across threads, like any other value classes" (the same page).
@@ -451,7 +451,7 @@ bool frmmain::loadfile(const QString& path)
         // which leaves memory behind; a text built in about the progress
         // box's delay, with little progress to show, goes in whole.
         const qsizetype piece = size <= kWholePiece ? size : 1 << 20;
-        built = RichTextBox::build(
+        built = DocumentBuilder::build(
             text, recipe, [&](qsizetype at) { return progress.going(100 + int(at * 850 / size)); }, piece);
         if (built.document)
             built.document->moveToThread(here);
@@ -476,10 +476,10 @@ void frmmain::savefile(const QString& path)
     // Nor is the text laid out meanwhile: each of the toolkit's steps of
     // that would stall the window about as long as reading the text out.
     LayoutPause pause(txtkeimeno->document()->documentLayout());
-    RichTextBox::RawText parts = txtkeimeno->rawText();
+    PlainText::Parts parts = txtkeimeno->rawText();
     work.onWorker([&parts, path](LongWork::Progress&) {
         // Freed there too.
-        const QString text = RichTextBox::Text(std::move(parts));
+        const QString text = PlainText::join(std::move(parts));
         writeTextFile(path, text);
     });
 }

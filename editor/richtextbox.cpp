@@ -5,8 +5,6 @@
 #include "runtime/failure.h"
 #include "runtime/regional.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -16,9 +14,6 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <cstring>
-#include <thread>
-#include <vector>
 
 namespace kelvane {
 
@@ -32,102 +27,24 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
 
 // ---- Plain text ----
 
-namespace {
-
-// The line ends a paragraph may have. Each paragraph break is a character
-// of the document, and its own character format keeps the line end it
-// stands for: the format goes with the break through every edit, undo and
-// redo. No mark is the document's line end.
-enum LineEnd : int { Lf, CrLf, Cr, ParagraphSeparator, FrameStart, FrameEnd };
-
-constexpr int kLineEnd = QTextFormat::UserProperty + 1;
-
-int markOf(const QTextCharFormat& format)
-{
-    const int mark = format.hasProperty(kLineEnd) ? format.intProperty(kLineEnd) : -1;
-    return mark >= Lf && mark <= FrameEnd ? mark : -1;
-}
-
-// Marks the break that ends `block`; -1 is the document's line end. Part of
-// the edit block that is open, so undone with it. (A block's own character
-// format is that of the break before it.)
-void markBreakAfter(QTextCursor& cursor, const QTextBlock& block, int mark)
-{
-    if (markOf(block.next().charFormat()) == mark)
-        return;
-    QTextCharFormat format;
-    format.setProperty(kLineEnd, mark);
-    const int at = block.position() + block.length() - 1;
-    cursor.setPosition(at);
-    cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
-    cursor.mergeCharFormat(format);
-}
-
-QStringView textOf(int end)
-{
-    static const char16_t texts[][2] = {{u'\n'}, {u'\r', u'\n'}, {u'\r'}, {0x2029}, {0xFDD0}, {0xFDD1}};
-    return QStringView(texts[end], end == CrLf ? 2 : 1);
-}
-
-constexpr LineEnd platformLineEnd()
-{
-#ifdef Q_OS_WIN
-    return CrLf;
-#else
-    return Lf;
-#endif
-}
-
-// Calls f with each of the breaks that the document makes a paragraph end
-// of, in order; CR LF is one break.
-template <class F>
-void forEachBreak(QStringView text, F f)
-{
-    const QChar* c = text.data();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ch = c[i].unicode();
-        if (ch > u'\r' && ch < 0x2029)
-            continue;
-        switch (ch) {
-        case u'\n': f(Lf); break;
-        case u'\r':
-            if (i + 1 < n && c[i + 1] == u'\n') {
-                ++i;
-                f(CrLf);
-            } else {
-                f(Cr);
-            }
-            break;
-        case 0x2029: f(ParagraphSeparator); break;
-        case 0xFDD0: f(FrameStart); break;
-        case 0xFDD1: f(FrameEnd); break;
-        default: break;
-        }
-    }
-}
-
-} // namespace
-
 QString RichTextBox::Text() const
 {
-    return Text(rawText());
+    return PlainText::join(rawText());
 }
 
 void RichTextBox::setText(const QString& text)
 {
     clearCaretMark();
-    const QTextOption::WrapMode wrap = wrapFor(text);
+    const QTextOption::WrapMode wrap = DocumentBuilder::wrapFor(text);
     if (wrap != wordWrapMode()) {
         // Not the old text, which may be long, laid out again in the new way.
         setPlainText(QString());
         setWordWrapMode(wrap);
     }
     setPlainText(text);
-    const LineEnds ends = scanLineEnds(text);
-    markLineEnds(document(), ends);
-    m_lineEnd = ends.lineEnd;
-    m_ownEnds = !ends.marks.empty();
+    const LineEnds::Found ends = LineEnds::scan(text);
+    LineEnds::mark(document(), ends);
+    m_ends.set(ends.lineEnd, !ends.marks.empty());
 }
 
 void RichTextBox::clearCaretMark()
@@ -136,63 +53,20 @@ void RichTextBox::clearCaretMark()
     // text, its breaks too: one taken from a break must leave its mark behind.
     QTextCursor caret = textCursor();
     QTextCharFormat typing = caret.charFormat();
-    if (typing.hasProperty(kLineEnd)) {
-        typing.clearProperty(kLineEnd);
+    if (typing.hasProperty(LineEnds::kMark)) {
+        typing.clearProperty(LineEnds::kMark);
         caret.clearSelection();
         caret.setCharFormat(typing);
         setTextCursor(caret);
     }
 }
 
-// Which breaks of the text need a mark: only those whose line end is not
-// the document's own, which is the text's first CR LF, CR or LF. Most texts
-// have one kind of line end and need none. Reads nothing but the text.
-RichTextBox::LineEnds RichTextBox::scanLineEnds(QStringView text)
-{
-    LineEnds found;
-    int number = 0;
-    forEachBreak(text, [&](LineEnd end) {
-        if (found.lineEnd < 0 && end <= Cr)
-            found.lineEnd = end;
-        if (end != (found.lineEnd >= 0 ? found.lineEnd : platformLineEnd()))
-            found.marks.push_back({number, end});
-        ++number;
-    });
-    return found;
-}
-
-// Touches nothing but `doc`, so any thread may run it on a document of its own.
-void RichTextBox::markLineEnds(QTextDocument* doc, const LineEnds& ends)
-{
-    if (ends.marks.empty())
-        return;
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    QTextCursor marks(doc);
-    marks.beginEditBlock();
-    QTextBlock block = doc->begin();
-    int number = 0;
-    for (const auto& [at, end] : ends.marks) {
-        // Near ones are walked to, far ones looked up.
-        if (at - number < 64) {
-            for (; number < at; ++number)
-                block = block.next();
-        } else {
-            block = doc->findBlockByNumber(at);
-            number = at;
-        }
-        markBreakAfter(marks, block, end);
-    }
-    marks.endEditBlock();
-    doc->setUndoRedoEnabled(undo);
-}
-
-RichTextBox::Recipe RichTextBox::recipe() const
+DocumentBuilder::Recipe RichTextBox::recipe() const
 {
     const QTextDocument* doc = document();
-    Recipe r;
+    DocumentBuilder::Recipe r;
     r.typing = textCursor().charFormat();
-    r.typing.clearProperty(kLineEnd);
+    r.typing.clearProperty(LineEnds::kMark);
     r.font = doc->defaultFont();
     r.option = doc->defaultTextOption();
     r.margin = doc->documentMargin();
@@ -202,87 +76,7 @@ RichTextBox::Recipe RichTextBox::recipe() const
     return r;
 }
 
-namespace {
-
-// Where a piece of the text may end: after an LF, or failing one nearby,
-// anywhere but inside CR LF or a surrogate pair, so that every piece ends
-// where setPlainText would see the same break or none.
-qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype piece)
-{
-    const qsizetype n = text.size();
-    if (n - from <= piece)
-        return n;
-    qsizetype end = from + piece;
-    for (qsizetype i = end; i < n && i < end + 4096; ++i) {
-        if (text[i] == u'\n')
-            return i + 1;
-    }
-    while (end < n && ((text[end - 1] == u'\r' && text[end] == u'\n') || text[end].isLowSurrogate()))
-        ++end;
-    return end;
-}
-
-} // namespace
-
-RichTextBox::Built RichTextBox::build(const QString& text, const Recipe& recipe,
-                                      const std::function<bool(qsizetype)>& going, qsizetype piece)
-{
-    Built built;
-    // The line ends are read meanwhile on a thread of their own, from its
-    // own copy of the text: "implicitly shared classes can safely be copied
-    // across threads" (Qt's "Thread-Support in Qt Modules").
-    LineEnds ends;
-    struct Joined {
-        std::thread t;
-        ~Joined()
-        {
-            if (t.joinable())
-                t.join();
-        }
-    } scan{std::thread([&ends, copy = text] { ends = scanLineEnds(copy); })};
-
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setDefaultFont(recipe.font);
-    QTextOption option = recipe.option;
-    built.wrap = wrapFor(text);
-    option.setWrapMode(built.wrap);
-    doc->setDefaultTextOption(option);
-    doc->setDocumentMargin(recipe.margin);
-    doc->setIndentWidth(recipe.indent);
-    doc->setUseDesignMetrics(recipe.designMetrics);
-    doc->setUndoRedoEnabled(false);
-    {
-        // What setPlainText does, piece by piece: the text goes in with the
-        // document's plain format, then every character takes the caret's.
-        QTextCursor at(doc.get());
-        const QTextCharFormat plain = at.charFormat();
-        at.beginEditBlock();
-        for (qsizetype from = 0; from < text.size();) {
-            const qsizetype end = pieceEnd(text, from, std::max<qsizetype>(piece, 1));
-            at.insertText(text.mid(from, end - from));
-            from = end;
-            if (going && !going(from))
-                return built;
-        }
-        // Most often the caret's format is the plain one the text went in
-        // with, and there is nothing to change.
-        if (recipe.typing != plain) {
-            at.select(QTextCursor::Document);
-            at.setCharFormat(recipe.typing);
-        }
-        at.endEditBlock();
-    }
-    scan.t.join();
-    markLineEnds(doc.get(), ends);
-    built.lineEnd = ends.lineEnd;
-    built.ownEnds = !ends.marks.empty();
-    doc->setUndoRedoEnabled(recipe.undo);
-    doc->setModified(false);
-    built.document = std::move(doc);
-    return built;
-}
-
-std::unique_ptr<QTextDocument> RichTextBox::adopt(Built built)
+std::unique_ptr<QTextDocument> RichTextBox::adopt(DocumentBuilder::Built built)
 {
     clearCaretMark();
     std::unique_ptr<QTextDocument> old(document());
@@ -293,24 +87,10 @@ std::unique_ptr<QTextDocument> RichTextBox::adopt(Built built)
     QTextDocument* doc = built.document.release();
     doc->setParent(this);
     setDocument(doc);
-    m_lineEnd = built.lineEnd;
-    m_ownEnds = built.ownEnds;
+    m_ends.set(built.lineEnd, built.ownEnds);
     // setText's signal: a new document changes the text as much.
     emit textChanged();
     return old;
-}
-
-// Breaks are taken at blanks; a no-break space is none.
-QTextOption::WrapMode RichTextBox::wrapFor(QStringView text)
-{
-    qsizetype run = 0;
-    for (const QChar c : text) {
-        const bool blank = c.isSpace() && c != QChar::Nbsp && c != u'\u2007' && c != u'\u202F';
-        run = blank ? 0 : run + 1;
-        if (run > kLongestWord)
-            return QTextOption::WrapAnywhere;
-    }
-    return QTextOption::WordWrap;
 }
 
 // The area's wrap applies to the document it shows, which is laid out
@@ -328,35 +108,21 @@ void RichTextBox::setWrap(QTextOption::WrapMode wrap)
 
 QString RichTextBox::plainText(const QTextCursor& range) const
 {
-    if (!range.hasSelection())
-        return QString();
-    QString raw = range.selectedText();
-    putLineEnds(raw, document()->findBlock(range.selectionStart()));
-    return raw;
+    return PlainText::of(range, m_ends);
 }
 
 void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
 {
     // A word too long to lay out in good time wraps anywhere from now on;
     // the next text set decides afresh.
-    if (wordWrapMode() != QTextOption::WrapAnywhere && wrapFor(text) == QTextOption::WrapAnywhere)
+    if (wordWrapMode() != QTextOption::WrapAnywhere && DocumentBuilder::wrapFor(text) == QTextOption::WrapAnywhere)
         setWordWrapMode(QTextOption::WrapAnywhere);
-    at.beginEditBlock();
-    at.removeSelectedText();
-    // The document splits the paragraph at the cursor, and each new break
-    // takes the cursor's character format, whatever mark it may carry: each
-    // gets the mark of its own line end. The split paragraph's break stays
-    // where it was and now ends the last of them.
-    QTextBlock block = at.block();
-    at.insertText(text);
-    QTextCursor marks(document());
-    forEachBreak(text, [&](LineEnd end) {
-        const bool own = end != documentLineEnd();
-        markBreakAfter(marks, block, own ? end : -1);
-        m_ownEnds |= own;
-        block = block.next();
-    });
-    at.endEditBlock();
+    PlainText::insert(at, text, m_ends);
+}
+
+PlainText::Parts RichTextBox::rawText() const
+{
+    return PlainText::read(document(), m_ends);
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
@@ -380,7 +146,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
     // inserts nothing.
     QTextCursor cursor = textCursor();
     QTextCharFormat format = cursor.charFormat();
-    format.clearProperty(kLineEnd);
+    format.clearProperty(LineEnds::kMark);
     cursor.insertBlock(cursor.blockFormat(), format);
     setTextCursor(cursor);
     ensureCursorVisible();
@@ -392,7 +158,7 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event)
     // The same for the line ends in an input method's text.
     const QString commit = event->commitString();
     bool breaks = false;
-    forEachBreak(commit, [&](LineEnd) { breaks = true; });
+    LineEnds::forEachBreak(commit, [&](LineEnds::End) { breaks = true; });
     if (!breaks || isReadOnly() || event->replacementLength() != 0) {
         QTextEdit::inputMethodEvent(event);
         return;
@@ -406,129 +172,7 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event)
 
 QString RichTextBox::lineEnd() const
 {
-    return textOf(documentLineEnd()).toString();
-}
-
-int RichTextBox::documentLineEnd() const
-{
-    return m_lineEnd >= 0 ? m_lineEnd : platformLineEnd();
-}
-
-// Every paragraph break of raw (a U+2029 each) becomes `end`. Plain loops:
-// they are several times faster here than QString::replace.
-void RichTextBox::putLineEnd(QString& raw, QStringView end)
-{
-    const qsizetype n = raw.size();
-    if (n == 0)
-        return;
-    const char16_t first = end.front().unicode();
-    char16_t* out = reinterpret_cast<char16_t*>(raw.data());
-    if (end.size() == 1) {
-        for (qsizetype i = 0; i < n; ++i)
-            out[i] = out[i] == QChar::ParagraphSeparator ? first : out[i];
-        return;
-    }
-    qsizetype breaks = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        breaks += out[i] == QChar::ParagraphSeparator;
-    raw.resize(n + breaks);
-    out = reinterpret_cast<char16_t*>(raw.data());
-    const char16_t second = end.back().unicode();
-    // From the back, each stretch between two breaks moved once.
-    for (qsizetype src = n, dst = n + breaks; src != dst;) {
-        qsizetype from = src;
-        while (out[from - 1] != QChar::ParagraphSeparator)
-            --from;
-        dst -= src - from;
-        std::memmove(out + dst, out + from, size_t(src - from) * sizeof(char16_t));
-        src = from - 1;
-        out[--dst] = second;
-        out[--dst] = first;
-    }
-}
-
-// raw holds the document's characters from the start of `first` or inside
-// it, each paragraph break as one U+2029; this writes each paragraph's own
-// line end in its place, from the back so that nothing is copied twice.
-void RichTextBox::putLineEnds(QString& raw, const QTextBlock& first) const
-{
-    if (!m_ownEnds) {
-        putLineEnd(raw, textOf(documentLineEnd()));
-        return;
-    }
-    putLineEnds(raw, lineEndsOf(raw, first));
-}
-
-// The line end of each break of raw in turn, from its format (which is the
-// character format of the block after it); a document holds few formats,
-// so each is read once.
-std::vector<quint8> RichTextBox::lineEndsOf(const QString& raw, const QTextBlock& first) const
-{
-    const qsizetype n = raw.size();
-    const QChar* in = raw.constData();
-    qsizetype breaks = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        breaks += in[i] == QChar::ParagraphSeparator;
-    std::vector<quint8> ends;
-    ends.reserve(size_t(breaks));
-    std::vector<int> markOfFormat;
-    for (QTextBlock b = first.next(); b.isValid() && qsizetype(ends.size()) < breaks; b = b.next()) {
-        const int index = b.charFormatIndex();
-        if (index >= int(markOfFormat.size()))
-            markOfFormat.resize(size_t(index) + 1, -2);
-        int& mark = markOfFormat[size_t(index)];
-        if (mark == -2)
-            mark = markOf(b.charFormat());
-        ends.push_back(quint8(mark >= 0 ? mark : documentLineEnd()));
-    }
-    return ends;
-}
-
-void RichTextBox::putLineEnds(QString& raw, const std::vector<quint8>& ends)
-{
-    if (ends.empty())
-        return;
-    qsizetype extra = 0;
-    for (quint8 end : ends)
-        extra += textOf(end).size() - 1;
-    const qsizetype n = raw.size();
-    raw.resize(n + extra);
-    QChar* out = raw.data();
-    qsizetype src = n;
-    qsizetype dst = n + extra;
-    for (size_t k = ends.size(); k-- > 0;) {
-        qsizetype from = src;
-        while (out[from - 1] != QChar::ParagraphSeparator)
-            --from;
-        const qsizetype tail = src - from;
-        dst -= tail;
-        if (dst != from)
-            std::memmove(out + dst, out + from, size_t(tail) * sizeof(QChar));
-        const QStringView end = textOf(ends[k]);
-        dst -= end.size();
-        std::memcpy(out + dst, end.data(), size_t(end.size()) * sizeof(QChar));
-        src = from - 1;
-    }
-}
-
-RichTextBox::RawText RichTextBox::rawText() const
-{
-    RawText parts;
-    parts.raw = document()->toRawText();
-    parts.lineEnd = documentLineEnd();
-    parts.own = m_ownEnds;
-    if (m_ownEnds)
-        parts.ends = lineEndsOf(parts.raw, document()->begin());
-    return parts;
-}
-
-QString RichTextBox::Text(RawText parts)
-{
-    if (parts.own)
-        putLineEnds(parts.raw, parts.ends);
-    else
-        putLineEnd(parts.raw, textOf(parts.lineEnd));
-    return std::move(parts.raw);
+    return LineEnds::textOf(m_ends.lineEnd()).toString();
 }
 
 void RichTextBox::leaveDocument()

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QTextCharFormat>
+#include "documentbuilder.h"
+#include "lineends.h"
+#include "plaintext.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
 
-#include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
-
-class QTextBlock;
 
 namespace kelvane {
 
@@ -24,11 +22,9 @@ public:
     explicit RichTextBox(QWidget* parent = nullptr);
 
     // ---- Plain text ----
-    // Text gives back exactly the string that setText put in: every
-    // paragraph keeps its own line end (CR LF, CR, LF, U+2029, or one of the
-    // two frame marks, which the document also takes as paragraph breaks),
-    // and nothing else is changed. A paragraph made in the editor ends with
-    // lineEnd(). In the document each line end is one position.
+    // Text gives back exactly the string that setText put in (see
+    // PlainText). A paragraph made in the editor ends with lineEnd(). In the
+    // document each line end is one position.
     QString Text() const;
     void setText(const QString& text);
     // The characters of the range, each paragraph break written as its own
@@ -37,55 +33,20 @@ public:
     // Puts text in place of the range's selection, each of its line ends kept.
     void insertPlainText(QTextCursor& at, const QString& text);
     using QTextEdit::insertPlainText;
-
-    // Text in two parts, so that the second can run on another thread: the
-    // characters read out of the document, each break's own line end noted
-    // (GUI thread), then each line end written in (any thread, nothing but
-    // the parts touched).
-    struct RawText {
-        QString raw;
-        int lineEnd = 0;
-        bool own = false;
-        std::vector<quint8> ends;
-    };
-    RawText rawText() const;
-    static QString Text(RawText parts);
+    // Text's first part, for PlainText::join on another thread.
+    PlainText::Parts rawText() const;
 
     // The line end of the paragraphs made in the editor: the first line end
     // of the text last set, or the platform's when it had none.
     QString lineEnd() const;
 
     // ---- A new text built away from the widget ----
-    // setText in three parts, so that the costly middle one can run on
-    // another thread: what the area's next document must be like (read on
-    // the GUI thread), the document built from the text (any thread, no
-    // widget touched), and the area taking it (GUI thread). The result is
-    // the one setText gives, character, format and line end alike.
-    struct Recipe {
-        QTextCharFormat typing; // the caret's format, which every character takes
-        QFont font;
-        QTextOption option;
-        qreal margin = 0;
-        qreal indent = 0;
-        bool designMetrics = false;
-        bool undo = true;
-    };
-    struct Built {
-        std::unique_ptr<QTextDocument> document; // parentless
-        int lineEnd = -1;
-        bool ownEnds = false;
-        QTextOption::WrapMode wrap = QTextOption::WordWrap;
-    };
-    Recipe recipe() const;
-    // `going` is called with the characters taken so far between pieces of
-    // about `piece` characters; when it answers false the work stops and
-    // the result holds no document.
-    static Built build(const QString& text, const Recipe& recipe,
-                       const std::function<bool(qsizetype)>& going = {}, qsizetype piece = 1 << 20);
+    // What the area's next document must be like, for DocumentBuilder::build.
+    DocumentBuilder::Recipe recipe() const;
     // Shows the built document in place of the present one, which is handed
     // back with no parent for the caller to free; the undo history goes with
     // it. The caret keeps its format, its line-end mark cleared as setText does.
-    std::unique_ptr<QTextDocument> adopt(Built built);
+    std::unique_ptr<QTextDocument> adopt(DocumentBuilder::Built built);
 
     // For the end of the program: the document is no longer freed with the
     // area, and goes with the process instead.
@@ -128,12 +89,6 @@ public:
 
     static constexpr float kLargestFontSize = 1638.0f;
 
-    // The toolkit's time to lay out a word that cannot be wrapped grows with
-    // the square of its length: a line of a million letters takes half a
-    // minute. A text with a word longer than this wraps anywhere instead.
-    static constexpr qsizetype kLongestWord = 16 * 1024;
-    static QTextOption::WrapMode wrapFor(QStringView text);
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -143,23 +98,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    void putLineEnds(QString& raw, const QTextBlock& first) const;
-    std::vector<quint8> lineEndsOf(const QString& raw, const QTextBlock& first) const;
-    static void putLineEnds(QString& raw, const std::vector<quint8>& ends);
-    static void putLineEnd(QString& raw, QStringView end);
-
-    int documentLineEnd() const;
     void clearCaretMark();
     void setWrap(QTextOption::WrapMode wrap);
-    struct LineEnds {
-        int lineEnd = -1; // the document's; none yet: the platform's
-        std::vector<std::pair<int, int>> marks; // break number, its own line end
-    };
-    static LineEnds scanLineEnds(QStringView text);
-    static void markLineEnds(QTextDocument* doc, const LineEnds& ends);
 
-    int m_lineEnd = -1; // none yet: the platform's
-    bool m_ownEnds = false; // some paragraph may end otherwise
+    LineEnds m_ends;
 };
 
 } // namespace kelvane

@@ -120,12 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // a size the input picks, and taken in.
     const qsizetype piece = size ? 1 + data[size - 1] % 16 : 1;
     std::unique_ptr<QTextDocument> old =
-        box->adopt(kelvane::RichTextBox::build(text, box->recipe(), {}, piece));
+        box->adopt(kelvane::DocumentBuilder::build(text, box->recipe(), {}, piece));
     old.reset();
     if (box->Text() != text)
         fuzz::fail("Text() differs from the text read", text, box->Text());
     // Out of it as Save As takes it.
-    const QString back = kelvane::RichTextBox::Text(box->rawText());
+    const QString back = kelvane::PlainText::join(box->rawText());
     if (back != text)
         fuzz::fail("the text for Save As differs from the text read", text, back);
 

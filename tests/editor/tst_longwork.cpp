@@ -192,7 +192,7 @@ void tst_longwork::builtAwayAsSetText_data()
     }
     QTest::newRow("plain, whole") << mixed << (1 << 20) << QStringLiteral("plain");
     QTest::newRow("bold, a word too long to wrap at its ends")
-        << (QStringLiteral("a b\r\n") + QString(RichTextBox::kLongestWord + 1, QLatin1Char('w')) + QStringLiteral("\nc"))
+        << (QStringLiteral("a b\r\n") + QString(kelvane::DocumentBuilder::kLongestWord + 1, QLatin1Char('w')) + QStringLiteral("\nc"))
         << (1 << 20) << QStringLiteral("bold");
     QTest::newRow("plain, a long line without LF, pieces of 5")
         << (QString(40, QLatin1Char('x')) + QStringLiteral("\r\r\n") + QString(9000, QLatin1Char('y')) + QStringLiteral("\rz"))
@@ -219,7 +219,7 @@ void tst_longwork::builtAwayAsSetText()
         box->insertPlainText(QStringLiteral("typed "));
     }
     made.setText(text);
-    RichTextBox::Built b = RichTextBox::build(text, built.recipe(), {}, piece);
+    kelvane::DocumentBuilder::Built b = kelvane::DocumentBuilder::build(text, built.recipe(), {}, piece);
     QVERIFY(b.document);
     QVERIFY(!b.document->parent());
     std::unique_ptr<QTextDocument> old = built.adopt(std::move(b));
@@ -444,7 +444,7 @@ void tst_longwork::longWordsWrapAnywhere_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("anywhere");
-    const qsizetype n = RichTextBox::kLongestWord;
+    const qsizetype n = kelvane::DocumentBuilder::kLongestWord;
     const QString half(n / 2 + 1, QLatin1Char('x'));
     QTest::newRow("short lines") << QStringLiteral("one two\r\nthree\n") << false;
     QTest::newRow("a word as long as may be") << QString(n, QLatin1Char('w')) << false;

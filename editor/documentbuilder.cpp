@@ -1,0 +1,105 @@
+#include "documentbuilder.h"
+
+#include "lineends.h"
+
+#include <QTextCursor>
+
+#include <algorithm>
+#include <thread>
+
+namespace kelvane {
+
+namespace {
+
+// Where a piece of the text may end: after an LF, or failing one nearby,
+// anywhere but inside CR LF or a surrogate pair, so that every piece ends
+// where setPlainText would see the same break or none.
+qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype piece)
+{
+    const qsizetype n = text.size();
+    if (n - from <= piece)
+        return n;
+    qsizetype end = from + piece;
+    for (qsizetype i = end; i < n && i < end + 4096; ++i) {
+        if (text[i] == u'\n')
+            return i + 1;
+    }
+    while (end < n && ((text[end - 1] == u'\r' && text[end] == u'\n') || text[end].isLowSurrogate()))
+        ++end;
+    return end;
+}
+
+} // namespace
+
+DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe& recipe,
+                                              const std::function<bool(qsizetype)>& going, qsizetype piece)
+{
+    Built built;
+    // The line ends are read meanwhile on a thread of their own, from its
+    // own copy of the text: "implicitly shared classes can safely be copied
+    // across threads" (Qt's "Thread-Support in Qt Modules").
+    LineEnds::Found ends;
+    struct Joined {
+        std::thread t;
+        ~Joined()
+        {
+            if (t.joinable())
+                t.join();
+        }
+    } scan{std::thread([&ends, copy = text] { ends = LineEnds::scan(copy); })};
+
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(recipe.font);
+    QTextOption option = recipe.option;
+    built.wrap = wrapFor(text);
+    option.setWrapMode(built.wrap);
+    doc->setDefaultTextOption(option);
+    doc->setDocumentMargin(recipe.margin);
+    doc->setIndentWidth(recipe.indent);
+    doc->setUseDesignMetrics(recipe.designMetrics);
+    doc->setUndoRedoEnabled(false);
+    {
+        // What setPlainText does, piece by piece: the text goes in with the
+        // document's plain format, then every character takes the caret's.
+        QTextCursor at(doc.get());
+        const QTextCharFormat plain = at.charFormat();
+        at.beginEditBlock();
+        for (qsizetype from = 0; from < text.size();) {
+            const qsizetype end = pieceEnd(text, from, std::max<qsizetype>(piece, 1));
+            at.insertText(text.mid(from, end - from));
+            from = end;
+            if (going && !going(from))
+                return built;
+        }
+        // Most often the caret's format is the plain one the text went in
+        // with, and there is nothing to change.
+        if (recipe.typing != plain) {
+            at.select(QTextCursor::Document);
+            at.setCharFormat(recipe.typing);
+        }
+        at.endEditBlock();
+    }
+    scan.t.join();
+    LineEnds::mark(doc.get(), ends);
+    built.lineEnd = ends.lineEnd;
+    built.ownEnds = !ends.marks.empty();
+    doc->setUndoRedoEnabled(recipe.undo);
+    doc->setModified(false);
+    built.document = std::move(doc);
+    return built;
+}
+
+// Breaks are taken at blanks; a no-break space is none.
+QTextOption::WrapMode DocumentBuilder::wrapFor(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        const bool blank = c.isSpace() && c != QChar::Nbsp && c != u'\u2007' && c != u'\u202F';
+        run = blank ? 0 : run + 1;
+        if (run > kLongestWord)
+            return QTextOption::WrapAnywhere;
+    }
+    return QTextOption::WordWrap;
+}
+
+} // namespace kelvane

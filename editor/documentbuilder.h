@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <functional>
+#include <memory>
+
+namespace kelvane {
+
+// The text area's document built from a text away from the widget, so that
+// it can run on another thread: what the area's next document must be like
+// is read on the GUI thread (RichTextBox::recipe), the document is built
+// here (any thread, no widget touched), and the area takes it
+// (RichTextBox::adopt). The result is the one setText gives, character,
+// format and line end alike.
+class DocumentBuilder {
+public:
+    struct Recipe {
+        QTextCharFormat typing; // the caret's format, which every character takes
+        QFont font;
+        QTextOption option;
+        qreal margin = 0;
+        qreal indent = 0;
+        bool designMetrics = false;
+        bool undo = true;
+    };
+    struct Built {
+        std::unique_ptr<QTextDocument> document; // parentless
+        int lineEnd = -1;
+        bool ownEnds = false;
+        QTextOption::WrapMode wrap = QTextOption::WordWrap;
+    };
+    // `going` is called with the characters taken so far between pieces of
+    // about `piece` characters; when it answers false the work stops and
+    // the result holds no document.
+    static Built build(const QString& text, const Recipe& recipe,
+                       const std::function<bool(qsizetype)>& going = {}, qsizetype piece = 1 << 20);
+
+    // The toolkit's time to lay out a word that cannot be wrapped grows with
+    // the square of its length: a line of a million letters takes half a
+    // minute. A text with a word longer than this wraps anywhere instead.
+    static constexpr qsizetype kLongestWord = 16 * 1024;
+    static QTextOption::WrapMode wrapFor(QStringView text);
+};
+
+} // namespace kelvane

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QStringView>
+#include <QTextFormat>
+#include <QtGlobal>
+
+#include <utility>
+#include <vector>
+
+class QTextBlock;
+class QTextCharFormat;
+class QTextCursor;
+class QTextDocument;
+class QString;
+
+namespace kelvane {
+
+// The line ends of the text in a document. Each paragraph break is a
+// character of the document, one position, and its own character format
+// keeps the line end it stands for: the format goes with the break through
+// every edit, undo and redo. No mark is the document's line end, the first
+// line end of the text last set, or the platform's when it had none.
+class LineEnds {
+public:
+    // The line ends a paragraph may have.
+    enum End : int { Lf, CrLf, Cr, ParagraphSeparator, FrameStart, FrameEnd };
+    // The character format property of a break's mark.
+    static constexpr int kMark = QTextFormat::UserProperty + 1;
+
+    static int markOf(const QTextCharFormat& format);
+    // Marks the break that ends `block`; -1 is the document's line end. Part of
+    // the edit block that is open, so undone with it. (A block's own character
+    // format is that of the break before it.)
+    static void markBreakAfter(QTextCursor& cursor, const QTextBlock& block, int mark);
+    static QStringView textOf(int end);
+    static constexpr End platform()
+    {
+#ifdef Q_OS_WIN
+        return CrLf;
+#else
+        return Lf;
+#endif
+    }
+
+    // Calls f with each of the breaks that the document makes a paragraph end
+    // of, in order; CR LF is one break.
+    template <class F>
+    static void forEachBreak(QStringView text, F f);
+
+    // Which breaks of a text need a mark, and the text's line end.
+    struct Found {
+        int lineEnd = -1; // the document's; none yet: the platform's
+        std::vector<std::pair<int, int>> marks; // break number, its own line end
+    };
+    static Found scan(QStringView text);
+    static void mark(QTextDocument* doc, const Found& found);
+
+    // The document's line end, and whether some paragraph may end otherwise.
+    int lineEnd() const { return m_lineEnd >= 0 ? m_lineEnd : platform(); }
+    bool own() const { return m_own; }
+    void set(int lineEnd, bool own)
+    {
+        m_lineEnd = lineEnd;
+        m_own = own;
+    }
+    void noteOwn(bool own) { m_own |= own; }
+
+    // The line end of each break of raw in turn: raw holds the document's
+    // characters from the start of `first` or inside it, each paragraph
+    // break as one U+2029.
+    std::vector<quint8> of(const QString& raw, const QTextBlock& first) const;
+
+private:
+    int m_lineEnd = -1; // none yet: the platform's
+    bool m_own = false;
+};
+
+template <class F>
+void LineEnds::forEachBreak(QStringView text, F f)
+{
+    const QChar* c = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = c[i].unicode();
+        if (ch > u'\r' && ch < 0x2029)
+            continue;
+        switch (ch) {
+        case u'\n': f(Lf); break;
+        case u'\r':
+            if (i + 1 < n && c[i + 1] == u'\n') {
+                ++i;
+                f(CrLf);
+            } else {
+                f(Cr);
+            }
+            break;
+        case 0x2029: f(ParagraphSeparator); break;
+        case 0xFDD0: f(FrameStart); break;
+        case 0xFDD1: f(FrameEnd); break;
+        default: break;
+        }
+    }
+}
+
+} // namespace kelvane

@@ -1,0 +1,134 @@
+#include "plaintext.h"
+
+#include "lineends.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cstring>
+
+namespace kelvane {
+
+PlainText::Parts PlainText::read(const QTextDocument* doc, const LineEnds& ends)
+{
+    Parts parts;
+    parts.raw = doc->toRawText();
+    parts.lineEnd = ends.lineEnd();
+    parts.own = ends.own();
+    if (ends.own())
+        parts.ends = ends.of(parts.raw, doc->begin());
+    return parts;
+}
+
+QString PlainText::join(Parts parts)
+{
+    if (parts.own)
+        putLineEnds(parts.raw, parts.ends);
+    else
+        putLineEnd(parts.raw, LineEnds::textOf(parts.lineEnd));
+    return std::move(parts.raw);
+}
+
+QString PlainText::of(const QTextCursor& range, const LineEnds& ends)
+{
+    if (!range.hasSelection())
+        return QString();
+    QString raw = range.selectedText();
+    putLineEnds(raw, range.document()->findBlock(range.selectionStart()), ends);
+    return raw;
+}
+
+void PlainText::insert(QTextCursor& at, const QString& text, LineEnds& ends)
+{
+    at.beginEditBlock();
+    at.removeSelectedText();
+    // The document splits the paragraph at the cursor, and each new break
+    // takes the cursor's character format, whatever mark it may carry: each
+    // gets the mark of its own line end. The split paragraph's break stays
+    // where it was and now ends the last of them.
+    QTextBlock block = at.block();
+    at.insertText(text);
+    QTextCursor marks(at.document());
+    LineEnds::forEachBreak(text, [&](LineEnds::End end) {
+        const bool own = end != ends.lineEnd();
+        LineEnds::markBreakAfter(marks, block, own ? end : -1);
+        ends.noteOwn(own);
+        block = block.next();
+    });
+    at.endEditBlock();
+}
+
+// Every paragraph break of raw (a U+2029 each) becomes `end`. Plain loops:
+// they are several times faster here than QString::replace.
+void PlainText::putLineEnd(QString& raw, QStringView end)
+{
+    const qsizetype n = raw.size();
+    if (n == 0)
+        return;
+    const char16_t first = end.front().unicode();
+    char16_t* out = reinterpret_cast<char16_t*>(raw.data());
+    if (end.size() == 1) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = out[i] == QChar::ParagraphSeparator ? first : out[i];
+        return;
+    }
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        breaks += out[i] == QChar::ParagraphSeparator;
+    raw.resize(n + breaks);
+    out = reinterpret_cast<char16_t*>(raw.data());
+    const char16_t second = end.back().unicode();
+    // From the back, each stretch between two breaks moved once.
+    for (qsizetype src = n, dst = n + breaks; src != dst;) {
+        qsizetype from = src;
+        while (out[from - 1] != QChar::ParagraphSeparator)
+            --from;
+        dst -= src - from;
+        std::memmove(out + dst, out + from, size_t(src - from) * sizeof(char16_t));
+        src = from - 1;
+        out[--dst] = second;
+        out[--dst] = first;
+    }
+}
+
+// raw holds the document's characters from the start of `first` or inside
+// it, each paragraph break as one U+2029; this writes each paragraph's own
+// line end in its place, from the back so that nothing is copied twice.
+void PlainText::putLineEnds(QString& raw, const QTextBlock& first, const LineEnds& ends)
+{
+    if (!ends.own()) {
+        putLineEnd(raw, LineEnds::textOf(ends.lineEnd()));
+        return;
+    }
+    putLineEnds(raw, ends.of(raw, first));
+}
+
+void PlainText::putLineEnds(QString& raw, const std::vector<quint8>& ends)
+{
+    if (ends.empty())
+        return;
+    qsizetype extra = 0;
+    for (quint8 end : ends)
+        extra += LineEnds::textOf(end).size() - 1;
+    const qsizetype n = raw.size();
+    raw.resize(n + extra);
+    QChar* out = raw.data();
+    qsizetype src = n;
+    qsizetype dst = n + extra;
+    for (size_t k = ends.size(); k-- > 0;) {
+        qsizetype from = src;
+        while (out[from - 1] != QChar::ParagraphSeparator)
+            --from;
+        const qsizetype tail = src - from;
+        dst -= tail;
+        if (dst != from)
+            std::memmove(out + dst, out + from, size_t(tail) * sizeof(QChar));
+        const QStringView end = LineEnds::textOf(ends[k]);
+        dst -= end.size();
+        std::memcpy(out + dst, end.data(), size_t(end.size()) * sizeof(QChar));
+        src = from - 1;
+    }
+}
+
+} // namespace kelvane
