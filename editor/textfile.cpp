@@ -1,5 +1,7 @@
 #include "textfile.h"
 
+#include "memorylimit.h"
+
 #include "runtime/failure.h"
 
 #include <QFile>
@@ -32,7 +34,8 @@ constexpr QStringConverter::Flags flags =
 // bench_readlimit, Release build: opening a file and saving it again peaks
 // at about 5.6 (Greek lines) to 8.4 (Latin lines) times the file's bytes,
 // 10 times for one long line. The limit leaves the text area at most half
-// of the machine's memory at that worst rate.
+// of the machine's memory at that worst rate, and no more than the process
+// may still take.
 constexpr qint64 bytesPerFileByte = 10;
 // The text area counts positions in int; and beyond this a file takes
 // minutes to lay out, whatever the memory.
@@ -71,7 +74,7 @@ qint64 limitOfTheMachine()
     qint64 memory = physicalMemory();
     if constexpr (sizeof(void*) < 8)
         memory = std::min(memory, qint64(2) << 30);
-    return std::min(ceiling, memory / 2 / bytesPerFileByte);
+    return std::min(ceiling, std::min(memory / 2, memoryHeadroom()) / bytesPerFileByte);
 }
 
 QString decodeText(const QString& path, const QByteArray& bytes)
@@ -353,8 +356,8 @@ qint64 readLimit()
     const qint64 own = limitOfTheCaller.load();
     if (own > 0)
         return own;
-    static const qint64 machine = limitOfTheMachine();
-    return machine;
+    // Afresh each time: what the process and its group use changes.
+    return limitOfTheMachine();
 }
 
 void setReadLimit(qint64 bytes)
