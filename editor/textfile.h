@@ -28,7 +28,9 @@ QString readTextFile(const QString& path);
 void writeTextFile(const QString& path, const QString& text);
 
 // The largest file in bytes that readTextFile() reads: a share of the
-// machine's memory, since the text area needs several times a file's size.
+// memory the process may have (the machine's, its memory groups' and its
+// address space's, less what is in use, read afresh at each call), since
+// the text area needs several times a file's size.
 qint64 readLimit();
 
 // Puts a limit of the caller's own in place of the machine's (tests); zero
