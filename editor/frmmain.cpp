@@ -438,11 +438,13 @@ bool frmmain::loadfile(const QString& path)
     DocumentBuilder::Built built;
     QThread* here = QThread::currentThread();
     // The worker's own copies: "implicitly shared classes can safely be
-    // copied across threads, like any other value classes" (the same page).
+    // copied across threads, like any other value classes" (the same page);
+    // `built` is reached only through handOver(), as a worker left behind
+    // outlives this call.
     // The text on screen is not laid out any further meanwhile: that would
     // only take time and memory for a document about to go.
     std::optional<LayoutPause> pause(std::in_place, txtkeimeno->document()->documentLayout());
-    const bool done = work.onWorker([&built, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
+    const bool done = work.onWorker([out = &built, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
         const QString text = readTextFile(path);
         if (!progress.going(100))
             return;
@@ -451,10 +453,14 @@ bool frmmain::loadfile(const QString& path)
         // which leaves memory behind; a text built in about the progress
         // box's delay, with little progress to show, goes in whole.
         const qsizetype piece = size <= kWholePiece ? size : 1 << 20;
-        built = DocumentBuilder::build(
+        DocumentBuilder::Built made = DocumentBuilder::build(
             text, recipe, [&](qsizetype at) { return progress.going(100 + int(at * 850 / size)); }, piece);
-        if (built.document)
-            built.document->moveToThread(here);
+        // Else it is freed here, on the thread it belongs to.
+        progress.handOver([&] {
+            if (made.document)
+                made.document->moveToThread(here);
+            *out = std::move(made);
+        });
     });
     if (!done) {
         work.dispose(std::move(built.document));
@@ -468,18 +474,20 @@ bool frmmain::loadfile(const QString& path)
 
 // The characters are read out of the document here; writing in the line
 // ends, encoding and writing run on a worker thread, which touches nothing
-// but its own copy of the text.
+// but its own copy of the text. Cancel is there for a file system that has
+// stopped answering: a save given up puts nothing in place from then on.
 void frmmain::savefile(const QString& path)
 {
     WaitCursor wait;
-    LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), false);
+    LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), true);
     // Nor is the text laid out meanwhile: each of the toolkit's steps of
     // that would stall the window about as long as reading the text out.
     LayoutPause pause(txtkeimeno->document()->documentLayout());
     PlainText::Parts parts = txtkeimeno->rawText();
-    work.onWorker([&parts, path](LongWork::Progress&) {
+    work.onWorker([parts = std::move(parts), path](LongWork::Progress& progress) mutable {
         // Freed there too.
         const QString text = PlainText::join(std::move(parts));
+        setWriteAbandonFlag(&progress.stopped());
         writeTextFile(path, text);
     });
 }

@@ -1,5 +1,7 @@
 #include "textfile.h"
 
+#include "memorylimit.h"
+
 #include "runtime/failure.h"
 
 #include <QFile>
@@ -32,13 +34,23 @@ constexpr QStringConverter::Flags flags =
 // bench_readlimit, Release build: opening a file and saving it again peaks
 // at about 5.6 (Greek lines) to 8.4 (Latin lines) times the file's bytes,
 // 10 times for one long line. The limit leaves the text area at most half
-// of the machine's memory at that worst rate.
+// of the machine's memory at that worst rate, and no more than the process
+// may still take.
 constexpr qint64 bytesPerFileByte = 10;
 // The text area counts positions in int; and beyond this a file takes
 // minutes to lay out, whatever the memory.
 constexpr qint64 ceiling = qint64(1) << 30;
 
 std::atomic<qint64> limitOfTheCaller{0};
+
+thread_local const std::atomic_bool* abandonFlag = nullptr;
+
+const QString abandoned = QStringLiteral("the save was abandoned");
+
+bool abandonedNow()
+{
+    return abandonFlag && abandonFlag->load();
+}
 
 [[noreturn]] void fail(const QString& path, const QString& why)
 {
@@ -62,7 +74,7 @@ qint64 limitOfTheMachine()
     qint64 memory = physicalMemory();
     if constexpr (sizeof(void*) < 8)
         memory = std::min(memory, qint64(2) << 30);
-    return std::min(ceiling, memory / 2 / bytesPerFileByte);
+    return std::min(ceiling, std::min(memory / 2, memoryHeadroom()) / bytesPerFileByte);
 }
 
 QString decodeText(const QString& path, const QByteArray& bytes)
@@ -256,6 +268,8 @@ void writeInPlace(const QString& path, Descriptor& file, bool readable, const st
             backup.clear();
     }
 
+    if (abandonedNow())
+        fail(path, abandoned);
     if (writeAll(fd, bytes.constData(), size, 0) && (size >= oldSize || ::ftruncate(fd, off_t(size)) == 0)
         && syncData(fd) && file.close())
         return;
@@ -318,6 +332,10 @@ Atomic writeAtomically(const QString& path, const QByteArray& target, const stru
         errno = error;
         fail(path, lastError());
     }
+    if (abandonedNow()) {
+        drop();
+        fail(path, abandoned);
+    }
     if (::rename(temporary.constData(), target.constData()) != 0) {
         const int error = errno;
         drop();
@@ -338,13 +356,18 @@ qint64 readLimit()
     const qint64 own = limitOfTheCaller.load();
     if (own > 0)
         return own;
-    static const qint64 machine = limitOfTheMachine();
-    return machine;
+    // Afresh each time: what the process and its group use changes.
+    return limitOfTheMachine();
 }
 
 void setReadLimit(qint64 bytes)
 {
     limitOfTheCaller.store(std::max<qint64>(bytes, 0));
+}
+
+void setWriteAbandonFlag(const std::atomic_bool* flag)
+{
+    abandonFlag = flag;
 }
 
 QString readTextFile(const QString& path)
@@ -452,6 +475,10 @@ void writeTextFile(const QString& path, const QString& text)
         fail(path, file.errorString());
     if (file.write(bytes) != bytes.size())
         fail(path, QStringLiteral("the file could not be written whole"));
+    if (abandonedNow()) {
+        file.cancelWriting();
+        fail(path, abandoned);
+    }
     if (!file.commit())
         fail(path, file.errorString());
 #endif

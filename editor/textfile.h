@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
+
 namespace kelvane {
 
 // Kelvane's document files: plain text in the system's encoding, read whole
@@ -26,11 +28,17 @@ QString readTextFile(const QString& path);
 void writeTextFile(const QString& path, const QString& text);
 
 // The largest file in bytes that readTextFile() reads: a share of the
-// machine's memory, since the text area needs several times a file's size.
+// memory the process may have (the machine's, its memory groups' and its
+// address space's, less what is in use, read afresh at each call), since
+// the text area needs several times a file's size.
 qint64 readLimit();
 
 // Puts a limit of the caller's own in place of the machine's (tests); zero
 // or less gives the machine's back.
 void setReadLimit(qint64 bytes);
+
+// A write on this thread checks the flag just before it puts anything in place (the
+// rename, the first byte over the old ones) and fails, leaving the old file, once it is set.
+void setWriteAbandonFlag(const std::atomic_bool* flag); // per thread; null: never
 
 } // namespace kelvane
