@@ -76,6 +76,9 @@ public:
 
     void mnuopen_Click();
     void mnusaveas_Click();
+    // Open of a name given rather than chosen in the file box (the command
+    // line's): the name goes into FileName, then everything as Open.
+    void openfile(const QString& path);
 
     void mnucut_Click();
     void mnucopy_Click();
@@ -117,6 +120,9 @@ private:
     void connectSwitch(QAction* item, void (frmmain::*command)());
     QAction* addSizeItem();
 
+    // Open once the name is in FileName, and its one message.
+    void openFileName();
+    void openFailed();
     // Files. loadfile answers false when the user cancelled it.
     bool loadfile(const QString& path);
     void savefile(const QString& path);

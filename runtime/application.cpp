@@ -4,6 +4,7 @@
 #include "msgbox.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -69,17 +70,18 @@ bool installTranslations()
 {
     // One language per run: the Greek texts go in for a Greek user and come
     // out for any other, so every box speaks alike.
-    static QTranslator* translator = nullptr;
+    // Tracked, since it goes with the application object that owned it
+    // (the command line is read under one of its own).
+    static QPointer<QTranslator> translator;
     if (QLocale().language() != QLocale::Greek) {
         if (translator)
             QCoreApplication::removeTranslator(translator);
         delete translator;
-        translator = nullptr;
         return false;
     }
     if (translator)
         return true;
-    auto* candidate = new QTranslator(qApp);
+    auto* candidate = new QTranslator(QCoreApplication::instance());
     if (!candidate->load(QStringLiteral(":/i18n/qt_el.qm"))) {
         delete candidate;
         return false;
