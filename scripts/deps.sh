@@ -20,9 +20,13 @@ packaging=(
 fuzzing=(
   clang libclang-rt-14-dev
 )
+# ./test.sh checks that every file carries its copyright and licence.
+licensing=(
+  reuse
+)
 case "${1:-}" in
   --package) packages+=("${packaging[@]}") ;;
-  --test) packages+=("${packaging[@]}" "${fuzzing[@]}") ;;
+  --test) packages+=("${packaging[@]}" "${fuzzing[@]}" "${licensing[@]}") ;;
 esac
 
 missing=()
