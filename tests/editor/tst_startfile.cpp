@@ -34,6 +34,13 @@ namespace {
 const QString prompt = QStringLiteral("Πληκτρολογήστε το κείμενό σας εδώ...");
 const QString errorTitle = QStringLiteral("Λάθος επιλογή!");
 
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
 QByteArray readBytes(const QString& path)
 {
     QFile file(path);
@@ -115,11 +122,8 @@ void tst_startfile::fileNamedAtStart()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     const QString target = QDir::toNativeSeparators(QFileInfo(dir.filePath(argument)).absoluteFilePath());
     QVERIFY(QDir::isAbsolutePath(target));
-    if (kind == QLatin1String("file") || kind == QLatin1String("invalid")) {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(kind == QLatin1String("file") ? QByteArray("α\r\nβ") : QByteArray("\xff\xd2\xff"));
-    }
+    if (kind == QLatin1String("file") || kind == QLatin1String("invalid"))
+        writeBytes(target, kind == QLatin1String("file") ? QByteArray("α\r\nβ") : QByteArray("\xff\xd2\xff"));
 #ifdef Q_OS_UNIX
     if (kind == QLatin1String("pipe"))
         QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
@@ -173,10 +177,7 @@ void tst_startfile::cancelledAtStart()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile file(dir.filePath(QStringLiteral("long.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("long\n");
-    file.close();
+    writeBytes(dir.filePath(QStringLiteral("long.txt")), "long\n");
 
     frmmain w;
     ScriptedMessages boxes;
