@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # ./run.sh kelvane | tobrin [argument...] — installs what is missing, builds,
 # starts the program with the arguments, in the folder it was called from.
 set -euo pipefail

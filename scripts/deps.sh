@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages that building and running need; with
 # --package also those that making the Debian package needs, and with
 # --test everything ./test.sh needs.

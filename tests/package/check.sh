@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the Debian package with ./package.sh and checks it the way a Debian
 # system and a desktop see it.
 # usage: check.sh <source dir> <version>
