@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Open and Save As of 1, 10 and 50 MB (MiB) of Greek and Latin text against the
 // toolkit's floor: read, decode and QTextEdit::setPlainText for Open;
 // QTextDocument::toRawText, encode and write for Save As. Each measurement

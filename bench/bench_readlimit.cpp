@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The memory the text area needs per byte of a file, on which Open's size
 // limit rests: Open of a file of each kind of text and then Save As of it,
 // each file in a child process of its own (this program started again with

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "frmmain.h"
 
 #include "commondialog.h"
@@ -397,13 +401,33 @@ void frmmain::mnuopen_Click()
         // would throw away the text on screen.
         if (!chosen || cdlcommon->FileName.isEmpty())
             return;
-        if (!loadfile(cdlcommon->FileName))
-            return;
-        setWindowTitle(QStringLiteral("Kelvane - ") + cdlcommon->FileName);
+        openFileName();
     } catch (...) {
-        runtime::MsgBox(QStringLiteral("Το αρχείο  ") + cdlcommon->FileName + QStringLiteral("  δεν υπάρχει."),
-                        runtime::Critical, QStringLiteral("Λάθος επιλογή!"));
+        openFailed();
     }
+}
+
+void frmmain::openfile(const QString& path)
+{
+    cdlcommon->FileName = path;
+    try {
+        openFileName();
+    } catch (...) {
+        openFailed();
+    }
+}
+
+void frmmain::openFileName()
+{
+    if (!loadfile(cdlcommon->FileName))
+        return;
+    setWindowTitle(QStringLiteral("Kelvane - ") + cdlcommon->FileName);
+}
+
+void frmmain::openFailed()
+{
+    runtime::MsgBox(QStringLiteral("Το αρχείο  ") + cdlcommon->FileName + QStringLiteral("  δεν υπάρχει."),
+                    runtime::Critical, QStringLiteral("Λάθος επιλογή!"));
 }
 
 void frmmain::mnusaveas_Click()

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any bytes through Open's read path: either refused with runtime::Failure,
 // or accepted, put in the text area, read back and written through Save
 // As's write path, and the file written is the same bytes.

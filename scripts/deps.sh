@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages that building and running need; with
 # --package also those that making the Debian package needs, and with
 # --test everything ./test.sh needs.
@@ -20,9 +25,13 @@ packaging=(
 fuzzing=(
   clang libclang-rt-14-dev
 )
+# ./test.sh checks that every file carries its copyright and licence.
+licensing=(
+  reuse
+)
 case "${1:-}" in
   --package) packages+=("${packaging[@]}") ;;
-  --test) packages+=("${packaging[@]}" "${fuzzing[@]}") ;;
+  --test) packages+=("${packaging[@]}" "${fuzzing[@]}" "${licensing[@]}") ;;
 esac
 
 missing=()

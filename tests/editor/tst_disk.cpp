@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Open and Save As against what a real disk holds besides plain files of
 // one name: pipes, sockets, devices, files that lie about their size, hard
 // and symbolic links, other users' files and folders that take no new file.

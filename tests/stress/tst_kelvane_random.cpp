@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Random command sequences against the real editor window. After every step
 // the window is held against a small model of what the user must see: the
 // text and its selection, caption, file name, switches, labels, timer,
