@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The memory the process may still take, read from fake control-group
 // trees and address-space limits, and Open's size limit under a real
 // address-space limit, in a child process.
