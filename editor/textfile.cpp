@@ -40,6 +40,15 @@ constexpr qint64 ceiling = qint64(1) << 30;
 
 std::atomic<qint64> limitOfTheCaller{0};
 
+thread_local const std::atomic_bool* abandonFlag = nullptr;
+
+const QString abandoned = QStringLiteral("the save was abandoned");
+
+bool abandonedNow()
+{
+    return abandonFlag && abandonFlag->load();
+}
+
 [[noreturn]] void fail(const QString& path, const QString& why)
 {
     throw runtime::Failure(path + QStringLiteral(": ") + why);
@@ -256,6 +265,8 @@ void writeInPlace(const QString& path, Descriptor& file, bool readable, const st
             backup.clear();
     }
 
+    if (abandonedNow())
+        fail(path, abandoned);
     if (writeAll(fd, bytes.constData(), size, 0) && (size >= oldSize || ::ftruncate(fd, off_t(size)) == 0)
         && syncData(fd) && file.close())
         return;
@@ -318,6 +329,10 @@ Atomic writeAtomically(const QString& path, const QByteArray& target, const stru
         errno = error;
         fail(path, lastError());
     }
+    if (abandonedNow()) {
+        drop();
+        fail(path, abandoned);
+    }
     if (::rename(temporary.constData(), target.constData()) != 0) {
         const int error = errno;
         drop();
@@ -345,6 +360,11 @@ qint64 readLimit()
 void setReadLimit(qint64 bytes)
 {
     limitOfTheCaller.store(std::max<qint64>(bytes, 0));
+}
+
+void setWriteAbandonFlag(const std::atomic_bool* flag)
+{
+    abandonFlag = flag;
 }
 
 QString readTextFile(const QString& path)
@@ -452,6 +472,10 @@ void writeTextFile(const QString& path, const QString& text)
         fail(path, file.errorString());
     if (file.write(bytes) != bytes.size())
         fail(path, QStringLiteral("the file could not be written whole"));
+    if (abandonedNow()) {
+        file.cancelWriting();
+        fail(path, abandoned);
+    }
     if (!file.commit())
         fail(path, file.errorString());
 #endif

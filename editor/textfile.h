@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
+
 namespace kelvane {
 
 // Kelvane's document files: plain text in the system's encoding, read whole
@@ -32,5 +34,9 @@ qint64 readLimit();
 // Puts a limit of the caller's own in place of the machine's (tests); zero
 // or less gives the machine's back.
 void setReadLimit(qint64 bytes);
+
+// A write on this thread checks the flag just before it puts anything in place (the
+// rename, the first byte over the old ones) and fails, leaving the old file, once it is set.
+void setWriteAbandonFlag(const std::atomic_bool* flag); // per thread; null: never
 
 } // namespace kelvane
