@@ -3,8 +3,14 @@
 
 #include "runtime/application.h"
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // A write past the file-size limit fails (EFBIG) instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     runtime::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setDesktopFileName(QStringLiteral("kelvane"));

@@ -20,9 +20,14 @@ packaging=(
 fuzzing=(
   clang libclang-rt-14-dev
 )
+# The save tests kill at chosen system calls, run as another user and read
+# ACLs and extended attributes.
+testing=(
+  strace util-linux acl attr
+)
 case "${1:-}" in
   --package) packages+=("${packaging[@]}") ;;
-  --test) packages+=("${packaging[@]}" "${fuzzing[@]}") ;;
+  --test) packages+=("${packaging[@]}" "${fuzzing[@]}" "${testing[@]}") ;;
 esac
 
 missing=()
