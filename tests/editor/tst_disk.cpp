@@ -223,6 +223,8 @@ private slots:
     void signalsWaitForTheWriteInPlace();
     void linksAsTheKernelFollowsThem_data();
     void linksAsTheKernelFollowsThem();
+    void othersFilesInAStickyFolder_data();
+    void othersFilesInAStickyFolder();
     void newFileIsTheOldOnesTwin_data();
     void newFileIsTheOldOnesTwin();
     void fileSizeLimit_data();
@@ -1094,6 +1096,45 @@ void tst_disk::linksAsTheKernelFollowsThem()
     const Ran shell = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(": >> \"$1\""),
                                                       QStringLiteral("sh"), link});
     QCOMPARE(shell.code == 0, followed);
+#endif
+}
+
+void tst_disk::othersFilesInAStickyFolder_data()
+{
+    QTest::addColumn<bool>("protectedFiles");
+    QTest::newRow("protection of files in sticky folders on") << true;
+    QTest::newRow("protection of files in sticky folders off") << false;
+}
+
+// The superuser saves over another user's file in a sticky world-writable
+// folder (as /tmp): refused where the kernel refuses a shell's redirect.
+void tst_disk::othersFilesInAStickyFolder()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the protection of files in sticky folders is Linux's");
+#else
+    QFETCH(bool, protectedFiles);
+    const std::optional<Account> other = nobody();
+    if (::geteuid() != 0 || !other)
+        QSKIP("needs the superuser and a user 'nobody'");
+    const KernelSetting protection(QStringLiteral("/proc/sys/fs/protected_regular"), protectedFiles ? "1" : "0");
+    if (!protection.set())
+        QSKIP("the protection cannot be switched here (/proc/sys is read-only)");
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    QCOMPARE(::chmod(native(top.path()).constData(), 01777), 0);
+    const QString doc = filePath(top, QStringLiteral("nobody's.txt"));
+    QVERIFY(writeBytes(doc, "nobody's text\n"));
+    QCOMPARE(::chown(native(doc).constData(), other->uid, other->gid), 0);
+    QCOMPARE(::chmod(native(doc).constData(), 0666), 0);
+
+    QCOMPARE(saves(doc, "root's text\n"), !protectedFiles);
+    QCOMPARE(readBytes(doc), QByteArray(protectedFiles ? "nobody's text\n" : "root's text\n"));
+    QCOMPARE(statOf(doc).st_uid, other->uid);
+    QCOMPARE(entries(top.path()), QStringList{QStringLiteral("nobody's.txt")});
+    const Ran shell = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(": >> \"$1\""),
+                                                      QStringLiteral("sh"), doc});
+    QCOMPARE(shell.code == 0, !protectedFiles);
 #endif
 }
 
