@@ -150,11 +150,17 @@ bool copyBytes(int from, int to, qint64 size)
     return true;
 }
 
-// O_NONBLOCK served the opening only.
-bool blocking(int fd)
+// What was opened is the plain file that the name showed, read and written
+// from now on without O_NONBLOCK, which served the opening only.
+void checkOpened(const QString& path, const Descriptor& file, struct stat& st)
 {
-    const int status = ::fcntl(fd, F_GETFL);
-    return status != -1 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != -1;
+    if (!file.valid() || ::fstat(file.get(), &st) != 0)
+        failWith(path, errno);
+    if (!S_ISREG(st.st_mode))
+        fail(path, notPlain);
+    const int status = ::fcntl(file.get(), F_GETFL);
+    if (status == -1 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) == -1)
+        failWith(path, errno);
 }
 
 bool syncData(int fd)
@@ -738,12 +744,7 @@ QByteArray readFile(const QString& path, qint64 limit)
     if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
         fail(path, notPlain);
     Descriptor file(openPath(name, O_RDONLY | O_NONBLOCK));
-    if (!file.valid() || ::fstat(file.get(), &st) != 0)
-        failWith(path, errno);
-    if (!S_ISREG(st.st_mode))
-        fail(path, notPlain);
-    if (!blocking(file.get()))
-        failWith(path, errno);
+    checkOpened(path, file, st);
     if (st.st_size > limit)
         fail(path, tooLarge);
     // A file that grows while it is read (a live log) gives what it held
@@ -792,12 +793,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     if (!readable && errno == EACCES)
         file.reset(openPath(name, O_WRONLY | O_CREAT | O_NONBLOCK, 0666));
     // The file itself may not be written: not by a new one in its place either.
-    if (!file.valid() || ::fstat(file.get(), &old) != 0)
-        failWith(path, errno);
-    if (!S_ISREG(old.st_mode))
-        fail(path, notPlain);
-    if (!blocking(file.get()))
-        failWith(path, errno);
+    checkOpened(path, file, old);
 
     Folder folder;
     const bool reached = reachedFolder(folder, file.get(), old, name);
