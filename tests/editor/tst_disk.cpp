@@ -592,6 +592,7 @@ void tst_disk::saveAsInAFolderThatTakesNoNewFile()
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         shown = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts).mid(1);
+        QCOMPARE(entries(cache + QStringLiteral("/kelvane")), QStringList());
     } else {
         std::optional<Immutable> immutable;
         if (folder == QLatin1String("immutable")) {
