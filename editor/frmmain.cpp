@@ -436,7 +436,7 @@ void frmmain::mnusaveas_Click()
         cdlcommon->Filter = fileFilter();
         cdlcommon->InitDir = applicationPath();
         const QString& path = cdlcommon->FileName;
-        if (QFileInfo(path).isFile()) {
+        if (fileExists(path)) {
             if (runtime::MsgBox(QStringLiteral("Να αντικατασταθεί?"), runtime::Question | runtime::YesNo,
                                 QStringLiteral("Το αρχείο ήδη υπάρχει!"))
                 == runtime::AnswerYes)

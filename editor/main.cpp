@@ -10,8 +10,14 @@
 
 #include <QTimer>
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // A write past the file-size limit fails (EFBIG) instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationVersion(QStringLiteral(KT_VERSION));
     // Before any window, and before the application object, which needs a

@@ -18,18 +18,24 @@ namespace kelvane {
 
 // The whole text of the file. Throws runtime::Failure when the file cannot
 // be read, is no plain file (a pipe, a socket, a device, a folder), is larger
-// than readLimit(), yields more bytes than its size said, or its bytes are
-// not text in the system's encoding.
+// than readLimit(), says it is empty yet yields bytes, or its bytes are not
+// text in the system's encoding. A file that grows meanwhile gives what it
+// held when the read began.
 QString readTextFile(const QString& path);
 
 // Replaces the file with the text, or creates it. The old file stays as it
 // was unless every byte of the new one is written; a character the encoding
 // cannot hold is a failure, and so is a target that is no plain file.
-// On POSIX systems the owner, group, permissions and every hard link of an
-// existing file are kept, written in place where a new file could not keep
-// them or the folder takes none; a symbolic link stays one and its target
-// gets the text. Throws runtime::Failure.
+// On POSIX systems the owner, group, permissions, ACL, extended attributes
+// and every hard link of an existing file are kept, written in place (with
+// a synced copy of the old bytes until the new ones are synced) where a new
+// file could not keep them or the folder takes none; a symbolic link stays
+// one and its target gets the text. Throws runtime::Failure.
 void writeTextFile(const QString& path, const QString& text);
+
+// Whether Save As to the name replaces something, and so asks first: a
+// plain file, or a name the process may not follow or look through.
+bool fileExists(const QString& path);
 
 // The largest file in bytes that readTextFile() reads: a share of the
 // memory the process may have (the machine's, its memory groups' and its

@@ -29,9 +29,14 @@ fuzzing=(
 licensing=(
   reuse
 )
+# The save tests kill at chosen system calls, run as another user and read
+# ACLs and extended attributes.
+testing=(
+  strace util-linux acl attr
+)
 case "${1:-}" in
   --package) packages+=("${packaging[@]}") ;;
-  --test) packages+=("${packaging[@]}" "${fuzzing[@]}" "${licensing[@]}") ;;
+  --test) packages+=("${packaging[@]}" "${fuzzing[@]}" "${licensing[@]}" "${testing[@]}") ;;
 esac
 
 missing=()
