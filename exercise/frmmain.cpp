@@ -7,6 +7,7 @@
 #include "runtime/fonts.h"
 #include "runtime/msgbox.h"
 #include "runtime/regional.h"
+#include "runtime/style.h"
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
 
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <qdrawutil.h>
 #include <algorithm>
@@ -79,26 +79,6 @@ protected:
     }
 };
 
-// A date scroll bar that shows when it holds the focus: styles draw no cue
-// of their own on a scroll bar.
-class DateBar : public QScrollBar {
-public:
-    using QScrollBar::QScrollBar;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QScrollBar::paintEvent(event);
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        QStyleOptionFocusRect cue;
-        cue.initFrom(this);
-        cue.backgroundColor = palette().color(QPalette::Window);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &cue, &painter, this);
-    }
-};
-
 template <class Control>
 Control* control(QWidget* container, const char* name, const QRect& place)
 {
@@ -126,7 +106,7 @@ QLabel* label(QWidget* container, const char* name, const QRect& place)
 
 QScrollBar* dateBar(QWidget* container, const char* name, const QRect& place, int minimum, int maximum)
 {
-    auto* bar = control<DateBar>(container, name, place);
+    auto* bar = control<QScrollBar>(container, name, place);
     bar->setOrientation(Qt::Horizontal);
     bar->setRange(minimum, maximum);
     bar->setValue(minimum);
@@ -188,6 +168,8 @@ frmmain::frmmain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     runtime::forbidMoveAndResize(this);
     runtime::keepOffTaskbar(this);
     runtime::showFocusCue(this);
+    // What paintEvent fills the window with, for the focus ring to stand out against.
+    runtime::setBackdrop(this, QPalette::Highlight);
 
     buildControls();
     fitTexts();

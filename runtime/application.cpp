@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "msgbox.h"
+#include "style.h"
 
 #include <QLocale>
 #include <QSettings>
@@ -49,6 +50,7 @@ Application::Application(int& argc, char** argv)
     keepSettingsIn(m_settings->isValid() ? m_settings->path()
                                          : applicationFilePath() + QStringLiteral("/settings"));
     installTranslations();
+    installStyle();
 }
 
 Application::~Application() = default;

@@ -9,8 +9,8 @@
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #elif defined(KT_HAVE_XCB)
+#include "x11.h"
 #include <QByteArray>
-#include <xcb/xcb.h>
 #endif
 
 namespace runtime {
@@ -20,14 +20,6 @@ namespace {
 enum Trait { FixedPlace = 1, OffTaskbar = 2, FocusCue = 4 };
 
 #if defined(KT_HAVE_XCB)
-
-xcb_connection_t* x11Connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
