@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 
@@ -186,6 +187,21 @@ inline FocusCue focusCue()
     if (cue.strong < cue.needed)
         cue.fault += QStringLiteral("%1 pixels at 3:1, %2 needed").arg(cue.strong).arg(cue.needed);
     return cue;
+}
+
+// Tabs once round the window from the control that holds the focus, and
+// gives each stop's cue, the first stop first.
+inline QList<FocusCue> tabRound(int most = 40)
+{
+    QList<FocusCue> cues;
+    const QWidget* first = focusedControl();
+    for (int i = 0; i < most && QApplication::focusWidget(); ++i) {
+        cues.append(focusCue());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (focusedControl() == first)
+            break;
+    }
+    return cues;
 }
 
 // What tells a list's current row while the list holds the focus: the
