@@ -54,8 +54,9 @@ QWidget* controlOf(QWidget* widget)
         QWidget* parent = widget->parentWidget();
         const auto* area = qobject_cast<const QAbstractScrollArea*>(parent);
         const auto* combo = qobject_cast<const QComboBox*>(parent);
-        const bool part = parent->focusProxy() == widget || (area && area->viewport() == widget)
-                          || (combo && combo->lineEdit() == widget) || qobject_cast<const QAbstractSpinBox*>(parent);
+        // Not any focus proxy: a button box hands its focus to a button.
+        const bool part = (area && area->viewport() == widget) || (combo && combo->lineEdit() == widget)
+                          || qobject_cast<const QAbstractSpinBox*>(parent);
         if (!part)
             break;
         widget = parent;

@@ -150,8 +150,7 @@ inline QWidget* focusedControl()
 {
     QWidget* control = QApplication::focusWidget();
     while (control && !control->isWindow()
-           && (control->parentWidget()->focusProxy() == control || control->parentWidget()->inherits("QComboBox")
-               || control->parentWidget()->inherits("QAbstractSpinBox")))
+           && (control->parentWidget()->inherits("QComboBox") || control->parentWidget()->inherits("QAbstractSpinBox")))
         control = control->parentWidget();
     return control;
 }
