@@ -167,7 +167,6 @@ frmmain::frmmain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setFixedSize(runtime::twipsSize(10320, 6165));
     runtime::forbidMoveAndResize(this);
     runtime::keepOffTaskbar(this);
-    runtime::showFocusCue(this);
     // What paintEvent fills the window with, for the focus ring to stand out against.
     runtime::setBackdrop(this, QPalette::Highlight);
 

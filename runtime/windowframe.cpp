@@ -17,7 +17,7 @@ namespace runtime {
 
 namespace {
 
-enum Trait { FixedPlace = 1, OffTaskbar = 2, FocusCue = 4 };
+enum Trait { FixedPlace = 1, OffTaskbar = 2 };
 
 #if defined(KT_HAVE_XCB)
 
@@ -101,12 +101,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched == parent()) {
-            auto* window = static_cast<QWidget*>(watched);
-            // Styles draw the cue only under this attribute, which Qt sets
-            // when Tab moves the focus; one set before the show is lost.
-            if (m_traits & FocusCue)
-                window->setAttribute(Qt::WA_KeyboardFocusChange);
-            apply(window, m_traits);
+            apply(static_cast<QWidget*>(watched), m_traits);
         }
         return false;
     }
@@ -136,11 +131,6 @@ void forbidMoveAndResize(QWidget* window)
 void keepOffTaskbar(QWidget* window)
 {
     keep(window, OffTaskbar);
-}
-
-void showFocusCue(QWidget* window)
-{
-    keep(window, FocusCue);
 }
 
 void centreOnScreen(QWidget* window)
