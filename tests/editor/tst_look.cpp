@@ -24,17 +24,12 @@ using kelvane::frmmain;
 
 namespace {
 
-// The cues met on a round of Tab, each checked; the controls met, by name.
-QStringList checkedStops(const QList<testsupport::FocusCue>& cues, QStringList& faults)
+// Tab round a modal box once it is active.
+QStringList walkedBox(QWidget* box, QStringList& faults)
 {
-    QStringList met;
-    for (const testsupport::FocusCue& cue : cues) {
-        met.append(cue.control);
-        qInfo("%s: %d pixels at 3:1, %d needed", qPrintable(cue.control), cue.strong, cue.needed);
-        if (!cue.fault.isEmpty())
-            faults.append(cue.control + QStringLiteral(": ") + cue.fault);
-    }
-    return met;
+    if (!QTest::qWaitForWindowActive(box))
+        faults.append(QStringLiteral("the box did not become active"));
+    return testsupport::tabRoundChecked(faults);
 }
 
 // A list of the box by its name, shown.
@@ -94,12 +89,14 @@ void tst_look::focusCueInTheWindows()
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QStringList faults;
-    QCOMPARE(checkedStops({testsupport::focusCue()}, faults), QStringList{"txtkeimeno"});
+    const testsupport::FocusCue text = testsupport::focusCue();
+    QCOMPARE(text.control, QStringLiteral("txtkeimeno"));
+    QVERIFY2(text.fault.isEmpty(), qPrintable(text.fault));
 
     w.mnuinfo->trigger();
     QVERIFY(w.frminfoWindow);
     QVERIFY(QTest::qWaitForWindowActive(w.frminfoWindow));
-    QCOMPARE(checkedStops(testsupport::tabRound(), faults), QStringList{"cmdreturn"});
+    QCOMPARE(testsupport::tabRoundChecked(faults), QStringList{"cmdreturn"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
@@ -110,9 +107,7 @@ void tst_look::focusCueInTheFontBox()
     QStringList met;
     QStringList faults;
     testsupport::whenModal([&](QWidget* box) {
-        if (!QTest::qWaitForWindowActive(box))
-            faults.append(QStringLiteral("the box did not become active"));
-        met = checkedStops(testsupport::tabRound(), faults);
+        met = walkedBox(box, faults);
         for (const char* name : {"familyList", "styleList", "sizeList"}) {
             QAbstractItemView* list = shownList(box, name);
             if (!list) {
@@ -147,9 +142,7 @@ void tst_look::focusCueInTheFileBox()
     QStringList met;
     QStringList faults;
     testsupport::whenModal([&](QWidget* box) {
-        if (!QTest::qWaitForWindowActive(box))
-            faults.append(QStringLiteral("the box did not become active"));
-        met = checkedStops(testsupport::tabRound(), faults);
+        met = walkedBox(box, faults);
         QAbstractItemView* files = shownList(box, "treeView") ? shownList(box, "treeView") : shownList(box, "listView");
         if (!files || files->model()->rowCount(files->rootIndex()) < 3) {
             faults.append(QStringLiteral("no list of the three files"));

@@ -498,23 +498,19 @@ void tst_runtime::focusCueInTheBoxes()
 {
     QFETCH(int, style);
     QFETCH(QStringList, stops);
-    QList<testsupport::FocusCue> cues;
-    testsupport::whenModal([&cues](QWidget* box) {
+    QStringList met;
+    QStringList faults;
+    testsupport::whenModal([&](QWidget* box) {
         QTest::qWaitForWindowActive(box);
-        cues = testsupport::tabRound();
+        met = testsupport::tabRoundChecked(faults);
         static_cast<QDialog*>(box)->reject();
     });
     if (style)
         showMessageBox(QStringLiteral("Έξοδος από το πρόγραμμα?"), style, QStringLiteral("Έξοδος?"));
     else
         showInputBox(QStringLiteral("Εύρεση κειμένου:"), QStringLiteral("Εύρεση"), QStringLiteral("λέξη"));
-    QStringList met;
-    for (const testsupport::FocusCue& cue : std::as_const(cues)) {
-        met.append(cue.control);
-        qInfo("%s: %d pixels at 3:1, %d needed", qPrintable(cue.control), cue.strong, cue.needed);
-        QVERIFY2(cue.fault.isEmpty(), qPrintable(cue.control + QStringLiteral(": ") + cue.fault));
-    }
     QCOMPARE(met, stops);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 int main(int argc, char** argv)

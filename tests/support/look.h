@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace testsupport {
 
@@ -155,6 +156,17 @@ inline QWidget* focusedControl()
     return control;
 }
 
+// `surface` as drawn while `focus` holds the focus and while nothing does;
+// the focus goes back after.
+inline std::pair<QImage, QImage> drawnWithAndWithoutFocus(QWidget* surface, QWidget* focus)
+{
+    const QImage with = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    focus->clearFocus();
+    const QImage without = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    focus->setFocus(Qt::OtherFocusReason);
+    return {with, without};
+}
+
 // Grabs the window of the control that holds the focus with the focus and
 // without (nothing focused), then gives the focus back.
 inline FocusCue focusCue()
@@ -169,10 +181,7 @@ inline FocusCue focusCue()
     cue.control = control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
                                                    : control->objectName();
     QWidget* window = control->window();
-    const QImage with = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    focus->clearFocus();
-    const QImage without = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    focus->setFocus(Qt::OtherFocusReason);
+    const auto [with, without] = drawnWithAndWithoutFocus(window, focus);
 
     const qreal ratio = with.devicePixelRatio();
     const QRect edge(control->mapTo(window, QPoint(0, 0)) * ratio, control->size() * ratio);
@@ -203,6 +212,20 @@ inline QList<FocusCue> tabRound(int most = 40)
     return cues;
 }
 
+// The controls met on a round of Tab, by name, each cue's figures told and
+// its fault added to `faults`.
+inline QStringList tabRoundChecked(QStringList& faults)
+{
+    QStringList met;
+    for (const FocusCue& cue : tabRound()) {
+        met.append(cue.control);
+        qInfo("%s: %d pixels at 3:1, %d needed", qPrintable(cue.control), cue.strong, cue.needed);
+        if (!cue.fault.isEmpty())
+            faults.append(cue.control + QStringLiteral(": ") + cue.fault);
+    }
+    return met;
+}
+
 // What tells a list's current row while the list holds the focus: the
 // pixels of the row that change by 3:1 or more against its colour without
 // the focus (the selection's colour on a selected row) must form a ring 2
@@ -215,10 +238,7 @@ inline QString rowCueFault(QAbstractItemView* list, int current, int selected)
     list->selectionModel()->setCurrentIndex(model->index(current, 0), QItemSelectionModel::NoUpdate);
     list->selectionModel()->select(model->index(selected, 0), QItemSelectionModel::ClearAndSelect);
     QWidget* viewport = list->viewport();
-    const QImage with = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    list->clearFocus();
-    const QImage without = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    list->setFocus(Qt::OtherFocusReason);
+    const auto [with, without] = drawnWithAndWithoutFocus(viewport, list);
     const qreal ratio = with.devicePixelRatio();
     // As much of the row as the list shows.
     const auto scaled = [ratio, viewport](const QRect& r) {
