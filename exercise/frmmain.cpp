@@ -36,6 +36,9 @@ namespace tobrin {
 
 namespace {
 
+// The window's background: the colour of selected items' backgrounds.
+constexpr QPalette::ColorRole kBackground = QPalette::Highlight;
+
 // The largest font size the text box takes, in points.
 constexpr float kLargestSize = 1638.0f;
 
@@ -167,8 +170,8 @@ frmmain::frmmain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setFixedSize(runtime::twipsSize(10320, 6165));
     runtime::forbidMoveAndResize(this);
     runtime::keepOffTaskbar(this);
-    // What paintEvent fills the window with, for the focus ring to stand out against.
-    runtime::setBackdrop(this, QPalette::Highlight);
+    // For the focus ring to stand out against what paintEvent fills in.
+    runtime::setBackdrop(this, kBackground);
 
     buildControls();
     fitTexts();
@@ -369,7 +372,7 @@ bool frmmain::focusNextPrevChild(bool next)
 void frmmain::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
-    QPainter(this).fillRect(rect(), palette().color(QPalette::Highlight));
+    QPainter(this).fillRect(rect(), palette().color(kBackground));
 }
 
 void frmmain::showEvent(QShowEvent* event)

@@ -1,5 +1,7 @@
 #include "keyboard.h"
 
+#include <QtGlobal>
+
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #elif defined(KT_HAVE_XCB_XKB)
