@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -67,9 +68,13 @@ void tst_look::init()
 void tst_look::cleanup()
 {
     runtime::setCapsLockSource({});
+    // A window left open goes, and whatever went with it is not met again.
+    QList<QPointer<QWidget>> left;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (!w->parentWidget())
-            delete w;
+            left.append(w);
+    for (const QPointer<QWidget>& w : std::as_const(left))
+        delete w.data();
 }
 
 void tst_look::styleIsTheApplicationsOwn()
