@@ -52,7 +52,6 @@ frminfo::frminfo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     setFixedSize(runtime::twipsSize(6195, 1320));
     runtime::forbidMoveAndResize(this);
     runtime::keepOffTaskbar(this);
-    runtime::showFocusCue(this);
 
     // First in the tab order, so it has the focus when the window opens.
     cmdreturn = new QPushButton(QStringLiteral("OK"), this);

@@ -211,6 +211,7 @@ void frmmain::buildControls()
     stb1->setAccessibleName(QStringLiteral("Γραμμή κατάστασης"));
     stb1->setGeometry(twipsRect(0, 7815, 11880, 375));
     stb1->setPanelText(8, QStringLiteral("CAPS"));
+    stb1->followCapsLock(8);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

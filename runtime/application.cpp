@@ -6,6 +6,7 @@
 
 #include "failure.h"
 #include "msgbox.h"
+#include "style.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -54,6 +55,7 @@ Application::Application(int& argc, char** argv)
     keepSettingsIn(m_settings->isValid() ? m_settings->path()
                                          : applicationFilePath() + QStringLiteral("/settings"));
     installTranslations();
+    installStyle();
 }
 
 Application::~Application() = default;

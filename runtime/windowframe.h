@@ -17,10 +17,6 @@ void forbidMoveAndResize(QWidget* window);
 // window is shown.
 void keepOffTaskbar(QWidget* window);
 
-// Has a top-level window draw the focus cue from the moment it is shown,
-// not only once the keyboard has moved the focus.
-void showFocusCue(QWidget* window);
-
 // Places a top-level window in the middle of the screen it is on, or of
 // the primary screen.
 void centreOnScreen(QWidget* window);

@@ -14,7 +14,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
-  libqt6svg6 qt6-svg-dev libgl-dev libxcb1-dev
+  libqt6svg6 qt6-svg-dev libgl-dev libxcb1-dev libxcb-xkb-dev
   xvfb xauth fonts-dejavu-core shared-mime-info
 )
 # Making and checking the Debian package (./package.sh, ./test.sh) needs more.
