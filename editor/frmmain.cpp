@@ -434,26 +434,30 @@ bool frmmain::loadfile(const QString& path)
     WaitCursor wait;
     LongWork work(this, QStringLiteral("Άνοιγμα αρχείου…\n") + QFileInfo(path).fileName(), true);
     RichTextBox::Built built;
+    Encoding encoding = m_encoding;
     QThread* here = QThread::currentThread();
     // The worker's own copies: "implicitly shared classes can safely be
     // copied across threads, like any other value classes" (the same page).
     // The text on screen is not laid out any further meanwhile: that would
     // only take time and memory for a document about to go.
     std::optional<RichTextBox::LayoutPause> pause(std::in_place, txtkeimeno->document()->documentLayout());
-    const bool done = work.onWorker([&built, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
-        const QString text = readTextFile(path);
-        if (!progress.going(100))
-            return;
-        const qsizetype size = std::max<qsizetype>(text.size(), 1);
-        // Each piece grows the document's store of characters once more,
-        // which leaves memory behind; a text built in about the progress
-        // box's delay, with little progress to show, goes in whole.
-        const qsizetype piece = size <= kWholePiece ? size : 1 << 20;
-        built = RichTextBox::build(
-            text, recipe, [&](qsizetype at) { return progress.going(100 + int(at * 850 / size)); }, piece);
-        if (built.document)
-            built.document->moveToThread(here);
-    });
+    const bool done = work.onWorker(
+        [&built, &encoding, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
+            DecodedText file = readTextFile(path);
+            encoding = file.encoding;
+            const QString text = std::move(file.text);
+            if (!progress.going(100))
+                return;
+            const qsizetype size = std::max<qsizetype>(text.size(), 1);
+            // Each piece grows the document's store of characters once more,
+            // which leaves memory behind; a text built in about the progress
+            // box's delay, with little progress to show, goes in whole.
+            const qsizetype piece = size <= kWholePiece ? size : 1 << 20;
+            built = RichTextBox::build(
+                text, recipe, [&](qsizetype at) { return progress.going(100 + int(at * 850 / size)); }, piece);
+            if (built.document)
+                built.document->moveToThread(here);
+        });
     if (!done) {
         work.dispose(std::move(built.document));
         return false;
@@ -461,25 +465,72 @@ bool frmmain::loadfile(const QString& path)
     work.setCancellable(false);
     pause.reset();
     work.dispose(txtkeimeno->adopt(std::move(built)));
+    m_encoding = encoding;
     return true;
 }
+
+namespace {
+
+char32_t codePointAt(const QString& text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(at + 1));
+    return c.unicode();
+}
+
+} // namespace
 
 // The characters are read out of the document here; writing in the line
 // ends, encoding and writing run on a worker thread, which touches nothing
 // but its own copy of the text.
 void frmmain::savefile(const QString& path)
 {
-    WaitCursor wait;
-    LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), false);
-    // Nor is the text laid out meanwhile: each of the toolkit's steps of
-    // that would stall the window about as long as reading the text out.
-    RichTextBox::LayoutPause pause(txtkeimeno->document()->documentLayout());
-    RichTextBox::RawText parts = txtkeimeno->rawText();
-    work.onWorker([&parts, path](LongWork::Progress&) {
-        // Freed there too.
-        const QString text = RichTextBox::Text(std::move(parts));
-        writeTextFile(path, text);
-    });
+    // A text whose encoding cannot hold one of its characters comes back
+    // here, with where that character is, for the question.
+    QString unfitText;
+    qsizetype unfit = -1;
+    const Encoding encoding = m_encoding;
+    {
+        WaitCursor wait;
+        LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), false);
+        // Nor is the text laid out meanwhile: each of the toolkit's steps of
+        // that would stall the window about as long as reading the text out.
+        RichTextBox::LayoutPause pause(txtkeimeno->document()->documentLayout());
+        RichTextBox::RawText parts = txtkeimeno->rawText();
+        work.onWorker([&parts, &unfitText, &unfit, encoding, path](LongWork::Progress&) {
+            // Freed there too, unless it waits for the answer.
+            QString text = RichTextBox::Text(std::move(parts));
+            const qsizetype at = firstUnfit(text, encoding);
+            // Where UTF-8 cannot hold it either, the write fails as it is.
+            if (at >= 0 && encoding != Encoding::Utf8 && firstUnfit(text, Encoding::Utf8) < 0) {
+                unfit = at;
+                unfitText = std::move(text);
+                return;
+            }
+            writeTextFile(path, text, encoding);
+        });
+    }
+    if (unfit < 0)
+        return;
+    const char32_t point = codePointAt(unfitText, unfit);
+    const QString question =
+        QStringLiteral("Η κωδικοποίηση του αρχείου, %1, δεν έχει τον χαρακτήρα «%2» (U+%3).\n"
+                       "Να αποθηκευτεί το αρχείο σε UTF-8?")
+            .arg(encodingName(encoding), QString::fromUcs4(&point, 1),
+                 QString::number(uint(point), 16).toUpper().rightJustified(4, u'0'));
+    if (runtime::MsgBox(question, runtime::Question | runtime::YesNo, QStringLiteral("Αποθήκευση σε UTF-8?"))
+        != runtime::AnswerYes)
+        return;
+    {
+        WaitCursor wait;
+        LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), false);
+        work.onWorker([&unfitText, path](LongWork::Progress&) {
+            const QString text = std::move(unfitText);
+            writeTextFile(path, text, Encoding::Utf8);
+        });
+    }
+    m_encoding = Encoding::Utf8;
 }
 
 // ---- Clipboard and find ----

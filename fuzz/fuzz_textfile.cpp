@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QString text;
     try {
-        text = kelvane::readTextFile(in);
+        text = kelvane::readTextFile(in).text;
     } catch (const runtime::Failure& failure) {
         if (expected)
             fuzz::fail("well-formed text refused", *expected, failure.message());
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::fail("the text for Save As differs from the text read", text, back);
 
     try {
-        kelvane::writeTextFile(out, back);
+        kelvane::writeTextFile(out, back, kelvane::Encoding::Utf8);
     } catch (const runtime::Failure& failure) {
         fuzz::fail("the text read could not be written", QString(), failure.message());
     }
