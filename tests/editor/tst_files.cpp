@@ -953,6 +953,9 @@ void tst_files::encodings_data()
     QTest::newRow("ISO-8859-7") << QByteArray("\xB6\xEB\xF6\xE1 \xA1\xE2\xA2 \xA4 5\n")
                                 << QStringLiteral("Άλφα ‘β’ € 5\n")
                                 << QByteArray("\xB6\xEB\xF6\xE1 \xA1\xE2\xA2 \xA4 5\n") + iso;
+    QTest::newRow("ISO-8859-7 by its apostrophes") << QByteArray("\xF3\xA2 \xE1\xE3\xE1\xF0\xFE, it\xA2s")
+                                                   << QStringLiteral("σ’ αγαπώ, it’s")
+                                                   << QByteArray("\xF3\xA2 \xE1\xE3\xE1\xF0\xFE, it\xA2s") + iso;
     QTest::newRow("ISO-8859-7 by a byte Windows-1253 leaves undefined")
         << QByteArray("\xE1\xAA") << QStringLiteral("αͺ") << QByteArray("\xE1\xAA") + iso;
     QTest::newRow("UTF-16 LE with a mark") << QByteArray("\xFF\xFE\x86\x03\r\0\n\0", 8) << QStringLiteral("Ά\r\n")
