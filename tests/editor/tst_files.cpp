@@ -165,8 +165,6 @@ private slots:
     void waitCursorWhileReading();
 
     // Encodings
-    void encodings_data();
-    void encodings();
     void codePagesAsTheirStandards_data();
     void codePagesAsTheirStandards();
     void unfitCharacter_data();
@@ -546,23 +544,70 @@ void tst_files::insertPlainText()
 void tst_files::roundTrip_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n");
-    QTest::newRow("lone CR") << QByteArray("one\rtwo\r");
-    QTest::newRow("LF") << QByteArray("one\ntwo\n");
-    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd\n\re\r\r\n\n\nf");
-    QTest::newRow("no line end at the end") << QByteArray("first\r\nlast");
-    QTest::newRow("CR at the very end") << QByteArray("x\r");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFtext\r\n");
-    QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF");
-    QTest::newRow("tab, form feed, NUL") << QByteArray("a\tb\fc\0d\0", 9);
-    QTest::newRow("no-break space") << QByteArray("a\xC2\xA0\xC2\xA0z");
-    QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8z\n");
-    QTest::newRow("paragraph separator") << QByteArray("a\xE2\x80\xA9z\xE2\x80\xA9");
-    QTest::newRow("frame marks") << QByteArray("a\xEF\xB7\x90z\xEF\xB7\x91\n");
-    QTest::newRow("noncharacters") << QByteArray("\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBF");
-    QTest::newRow("Greek") << QStringLiteral("Αλφάβητο: αβγδ ΆΈΊΌΎΏ ϊΰ\r\nτέλος").toUtf8();
-    QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80 \xF0\x9D\x94\xB8\r\n");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("edited"); // with "€ώ" typed at the end; empty: not edited
+    // Not QString::fromUtf8, which drops a leading byte-order mark.
+    const auto utf8 = [](const char* name, const QByteArray& bytes) {
+        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        QTest::newRow(name) << bytes << QString(decode(bytes)) << QByteArray();
+    };
+    utf8("CR LF", QByteArray("one\r\ntwo\r\n"));
+    utf8("lone CR", QByteArray("one\rtwo\r"));
+    utf8("LF", QByteArray("one\ntwo\n"));
+    utf8("mixed", QByteArray("a\r\nb\nc\rd\n\re\r\r\n\n\nf"));
+    utf8("no line end at the end", QByteArray("first\r\nlast"));
+    utf8("CR at the very end", QByteArray("x\r"));
+    utf8("empty", QByteArray());
+    utf8("byte-order mark", QByteArray("\xEF\xBB\xBFtext\r\n"));
+    utf8("byte-order mark alone", QByteArray("\xEF\xBB\xBF"));
+    utf8("tab, form feed, NUL", QByteArray("a\tb\fc\0d\0", 9));
+    utf8("no-break space", QByteArray("a\xC2\xA0\xC2\xA0z"));
+    utf8("line separator", QByteArray("a\xE2\x80\xA8z\n"));
+    utf8("paragraph separator", QByteArray("a\xE2\x80\xA9z\xE2\x80\xA9"));
+    utf8("frame marks", QByteArray("a\xEF\xB7\x90z\xEF\xB7\x91\n"));
+    utf8("noncharacters", QByteArray("\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBF"));
+    utf8("Greek", QStringLiteral("Αλφάβητο: αβγδ ΆΈΊΌΎΏ ϊΰ\r\nτέλος").toUtf8());
+    utf8("outside the BMP", QByteArray("\xF0\x9F\x98\x80 \xF0\x9D\x94\xB8\r\n"));
+
+    // The other encodings, and bytes that are no UTF-8.
+    const QByteArray w1253 = "\x80\xFE";
+    const QByteArray iso = "\xA4\xFE";
+    const QByteArray typed = QStringLiteral("€ώ").toUtf8();
+    QTest::newRow("Windows-1253") << QByteArray("\xAB\xA2\xEB\xF6\xE1\xBB \x96 5 \x80 \xC0 \xF2\r\n")
+                                  << QStringLiteral("«Άλφα» – 5 € ΐ ς\r\n")
+                                  << QByteArray("\xAB\xA2\xEB\xF6\xE1\xBB \x96 5 \x80 \xC0 \xF2\r\n") + w1253;
+    QTest::newRow("Windows-1253, ISO-8859-7 too by its bytes")
+        << QByteArray("\xA2\xED\xEF\xE9\xEE\xE7 \xB6") << QStringLiteral("Άνοιξη ¶")
+        << QByteArray("\xA2\xED\xEF\xE9\xEE\xE7 \xB6") + w1253;
+    QTest::newRow("Windows-1253 with CR LF and lone CR")
+        << QByteArray("\xC1\r\n\xC2\r\xC3") << QStringLiteral("Α\r\nΒ\rΓ") << QByteArray("\xC1\r\n\xC2\r\xC3") + w1253;
+    QTest::newRow("UTF-8 cut short: Windows-1253") << QByteArray("ab\xCE") << QStringLiteral("abΞ")
+                                                   << QByteArray("ab\xCE") + w1253;
+    QTest::newRow("overlong UTF-8: Windows-1253") << QByteArray("a\xC0\x80z") << QStringLiteral("aΐ€z")
+                                                  << QByteArray("a\xC0\x80z") + w1253;
+    QTest::newRow("ISO-8859-7") << QByteArray("\xB6\xEB\xF6\xE1 \xA1\xE2\xA2 \xA4 5\n")
+                                << QStringLiteral("Άλφα ‘β’ € 5\n")
+                                << QByteArray("\xB6\xEB\xF6\xE1 \xA1\xE2\xA2 \xA4 5\n") + iso;
+    QTest::newRow("ISO-8859-7 by its apostrophes") << QByteArray("\xF3\xA2 \xE1\xE3\xE1\xF0\xFE, it\xA2s")
+                                                   << QStringLiteral("σ’ αγαπώ, it’s")
+                                                   << QByteArray("\xF3\xA2 \xE1\xE3\xE1\xF0\xFE, it\xA2s") + iso;
+    QTest::newRow("ISO-8859-7 by a byte Windows-1253 leaves undefined")
+        << QByteArray("\xE1\xAA") << QStringLiteral("αͺ") << QByteArray("\xE1\xAA") + iso;
+    QTest::newRow("UTF-16 LE with a mark") << QByteArray("\xFF\xFE\x86\x03\r\0\n\0", 8) << QStringLiteral("Ά\r\n")
+                                           << QByteArray("\xFF\xFE\x86\x03\r\0\n\0\xAC\x20\xCE\x03", 12);
+    QTest::newRow("UTF-16 BE with a mark") << QByteArray("\xFE\xFF\x03\x86\0\r\0\n", 8) << QStringLiteral("Ά\r\n")
+                                           << QByteArray("\xFE\xFF\x03\x86\0\r\0\n\x20\xAC\x03\xCE", 12);
+    QTest::newRow("UTF-16 LE, outside the BMP and a lone surrogate")
+        << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE\x00\xD8", 8) << (u({0x1F600}) + QChar(0xD800))
+        << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE\x00\xD8\xAC\x20\xCE\x03", 12);
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFE\xFF") << QString()
+                                       << QByteArray("\xFE\xFF\x20\xAC\x03\xCE", 6);
+    QTest::newRow("UTF-8") << QStringLiteral("Άλφα €\n").toUtf8() << QStringLiteral("Άλφα €\n")
+                           << QStringLiteral("Άλφα €\n").toUtf8() + typed;
+    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF\xCE\x86") << (u({0xFEFF}) + QStringLiteral("Ά"))
+                                       << QByteArray("\xEF\xBB\xBF\xCE\x86") + typed;
+    QTest::newRow("plain ASCII") << QByteArray("plain\r\n") << QStringLiteral("plain\r\n")
+                                 << QByteArray("plain\r\n") + typed;
 
     // 50 MB of Greek and Latin lines with every kind of line end.
     const QByteArray lines[] = {QStringLiteral("Η γρήγορη καφέ αλεπού πηδά πάνω από τον σκύλο.\r\n").toUtf8(),
@@ -573,14 +618,17 @@ void tst_files::roundTrip_data()
     large.reserve(50 * 1024 * 1024 + 128);
     for (int i = 0; large.size() < 50 * 1024 * 1024; ++i)
         large += lines[i % 4];
-    QTest::newRow("50 MB") << large;
+    utf8("50 MB", large);
 }
 
 // Open the file, then Open a name that does not exist (which fails and leaves
 // that name for Save As), then Save As: the new file must be the same bytes.
+// Edited, the text is written in the file's encoding, and reads back so.
 void tst_files::roundTrip()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, edited);
     QTemporaryDir dir;
     const QString in = filePath(dir, QStringLiteral("in.txt"));
     const QString out = filePath(dir, QStringLiteral("out.txt"));
@@ -590,12 +638,28 @@ void tst_files::roundTrip()
     ScriptedMessages messages;
     open(w, in);
     QVERIFY(messages.shown.isEmpty());
-    QVERIFY(w.txtkeimeno->Text().toUtf8() == bytes);
+    if (bytes.size() < 1024)
+        QCOMPARE(w.txtkeimeno->Text(), shown);
+    else
+        QVERIFY(w.txtkeimeno->Text() == shown);
     open(w, out);
     QCOMPARE(messages.shown.size(), 1);
     w.mnusaveas->trigger();
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(readBytes(out) == bytes);
+    if (edited.isEmpty())
+        return;
+
+    w.txtkeimeno->moveCursor(QTextCursor::End);
+    w.txtkeimeno->insertPlainText(QStringLiteral("€ώ"));
+    messages.answer(runtime::AnswerYes);
+    w.mnusaveas->trigger();
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(messages.shown.at(1).text, QStringLiteral("Να αντικατασταθεί?"));
+    QCOMPARE(readBytes(out), edited);
+    open(w, out);
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(w.txtkeimeno->Text(), shown + QStringLiteral("€ώ"));
 }
 
 void tst_files::openNamesTheWindowAfterTheFile()
@@ -929,87 +993,6 @@ void tst_files::waitCursorWhileReading()
 }
 
 // ---- Encodings ----
-
-void tst_files::encodings_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<QByteArray>("edited"); // with "€ώ" typed at the end
-    const QByteArray w1253 = "\x80\xFE";
-    const QByteArray iso = "\xA4\xFE";
-    const QByteArray utf8 = QStringLiteral("€ώ").toUtf8();
-    QTest::newRow("Windows-1253") << QByteArray("\xAB\xA2\xEB\xF6\xE1\xBB \x96 5 \x80 \xC0 \xF2\r\n")
-                                  << QStringLiteral("«Άλφα» – 5 € ΐ ς\r\n")
-                                  << QByteArray("\xAB\xA2\xEB\xF6\xE1\xBB \x96 5 \x80 \xC0 \xF2\r\n") + w1253;
-    QTest::newRow("Windows-1253, ISO-8859-7 too by its bytes")
-        << QByteArray("\xA2\xED\xEF\xE9\xEE\xE7 \xB6") << QStringLiteral("Άνοιξη ¶")
-        << QByteArray("\xA2\xED\xEF\xE9\xEE\xE7 \xB6") + w1253;
-    QTest::newRow("Windows-1253 with CR LF and lone CR")
-        << QByteArray("\xC1\r\n\xC2\r\xC3") << QStringLiteral("Α\r\nΒ\rΓ") << QByteArray("\xC1\r\n\xC2\r\xC3") + w1253;
-    QTest::newRow("UTF-8 cut short: Windows-1253") << QByteArray("ab\xCE") << QStringLiteral("abΞ")
-                                                   << QByteArray("ab\xCE") + w1253;
-    QTest::newRow("overlong UTF-8: Windows-1253") << QByteArray("a\xC0\x80z") << QStringLiteral("aΐ€z")
-                                                  << QByteArray("a\xC0\x80z") + w1253;
-    QTest::newRow("ISO-8859-7") << QByteArray("\xB6\xEB\xF6\xE1 \xA1\xE2\xA2 \xA4 5\n")
-                                << QStringLiteral("Άλφα ‘β’ € 5\n")
-                                << QByteArray("\xB6\xEB\xF6\xE1 \xA1\xE2\xA2 \xA4 5\n") + iso;
-    QTest::newRow("ISO-8859-7 by its apostrophes") << QByteArray("\xF3\xA2 \xE1\xE3\xE1\xF0\xFE, it\xA2s")
-                                                   << QStringLiteral("σ’ αγαπώ, it’s")
-                                                   << QByteArray("\xF3\xA2 \xE1\xE3\xE1\xF0\xFE, it\xA2s") + iso;
-    QTest::newRow("ISO-8859-7 by a byte Windows-1253 leaves undefined")
-        << QByteArray("\xE1\xAA") << QStringLiteral("αͺ") << QByteArray("\xE1\xAA") + iso;
-    QTest::newRow("UTF-16 LE with a mark") << QByteArray("\xFF\xFE\x86\x03\r\0\n\0", 8) << QStringLiteral("Ά\r\n")
-                                           << QByteArray("\xFF\xFE\x86\x03\r\0\n\0\xAC\x20\xCE\x03", 12);
-    QTest::newRow("UTF-16 BE with a mark") << QByteArray("\xFE\xFF\x03\x86\0\r\0\n", 8) << QStringLiteral("Ά\r\n")
-                                           << QByteArray("\xFE\xFF\x03\x86\0\r\0\n\x20\xAC\x03\xCE", 12);
-    QTest::newRow("UTF-16 LE, outside the BMP and a lone surrogate")
-        << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE\x00\xD8", 8) << (u({0x1F600}) + QChar(0xD800))
-        << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE\x00\xD8\xAC\x20\xCE\x03", 12);
-    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFE\xFF") << QString()
-                                       << QByteArray("\xFE\xFF\x20\xAC\x03\xCE", 6);
-    QTest::newRow("UTF-8") << QStringLiteral("Άλφα €\n").toUtf8() << QStringLiteral("Άλφα €\n")
-                           << QStringLiteral("Άλφα €\n").toUtf8() + utf8;
-    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF\xCE\x86") << (u({0xFEFF}) + QStringLiteral("Ά"))
-                                       << QByteArray("\xEF\xBB\xBF\xCE\x86") + utf8;
-    QTest::newRow("plain ASCII") << QByteArray("plain\r\n") << QStringLiteral("plain\r\n")
-                                 << QByteArray("plain\r\n") + utf8;
-}
-
-// What the file shows, the same bytes back from Save As (to a name that a
-// failed Open left), the edited text in the file's encoding, and that read
-// again as it was written.
-void tst_files::encodings()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, shown);
-    QFETCH(QByteArray, edited);
-    QTemporaryDir dir;
-    const QString in = filePath(dir, QStringLiteral("in.txt"));
-    const QString out = filePath(dir, QStringLiteral("out.txt"));
-    writeBytes(in, bytes);
-
-    frmmain w;
-    ScriptedMessages messages;
-    open(w, in);
-    QVERIFY(messages.shown.isEmpty());
-    QCOMPARE(w.txtkeimeno->Text(), shown);
-    open(w, out);
-    QCOMPARE(messages.shown.size(), 1);
-    w.mnusaveas->trigger();
-    QCOMPARE(messages.shown.size(), 1);
-    QCOMPARE(readBytes(out), bytes);
-
-    w.txtkeimeno->moveCursor(QTextCursor::End);
-    w.txtkeimeno->insertPlainText(QStringLiteral("€ώ"));
-    messages.answer(runtime::AnswerYes);
-    w.mnusaveas->trigger();
-    QCOMPARE(messages.shown.size(), 2);
-    QCOMPARE(messages.shown.at(1).text, QStringLiteral("Να αντικατασταθεί?"));
-    QCOMPARE(readBytes(out), edited);
-    open(w, out);
-    QCOMPARE(messages.shown.size(), 2);
-    QCOMPARE(w.txtkeimeno->Text(), shown + QStringLiteral("€ώ"));
-}
 
 void tst_files::codePagesAsTheirStandards_data()
 {
