@@ -501,9 +501,9 @@ void frmmain::savefile(const QString& path)
         work.onWorker([&parts, &unfitText, &unfit, encoding, path](LongWork::Progress&) {
             // Freed there too, unless it waits for the answer.
             QString text = RichTextBox::Text(std::move(parts));
-            const qsizetype at = firstUnfit(text, encoding);
+            const qsizetype at = encoding == Encoding::Utf8 ? -1 : firstUnfit(text, encoding);
             // Where UTF-8 cannot hold it either, the write fails as it is.
-            if (at >= 0 && encoding != Encoding::Utf8 && firstUnfit(text, Encoding::Utf8) < 0) {
+            if (at >= 0 && firstUnfit(text, Encoding::Utf8) < 0) {
                 unfit = at;
                 unfitText = std::move(text);
                 return;
