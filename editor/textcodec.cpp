@@ -57,11 +57,6 @@ constexpr UpperHalf iso8859_7 = withLetters({
     0x0388, 0x0389, 0x038A, 0x00BB, 0x038C, 0x00BD, 0x038E, 0x038F, // 0xB8
 });
 
-const UpperHalf& upperHalf(Encoding encoding)
-{
-    return encoding == Encoding::Windows1253 ? windows1253 : iso8859_7;
-}
-
 // Each UTF-16 unit's byte in the code page, 0 where it has none (U+0000
 // is below the upper half and handled there).
 class ReverseTable {
@@ -89,18 +84,17 @@ const ReverseTable& reverseTable(Encoding encoding)
     return encoding == Encoding::Windows1253 ? w : iso;
 }
 
-bool definedIn(const UpperHalf& half, const QByteArray& bytes)
-{
-    for (const char b : bytes)
-        if (uchar(b) >= 0x80 && !half[uchar(b) - 0x80])
-            return false;
-    return true;
-}
-
 bool isGreekLetter(uchar b)
 {
     return (b >= 0xB8 && b <= 0xFE && b != 0xBB && b != 0xBD && b != 0xD2);
 }
+
+// What one pass over the bytes tells of the two Greek code pages.
+struct CodePages {
+    bool windows = true; // every byte defined in Windows-1253
+    bool iso = true;     // every byte defined in ISO-8859-7
+    Encoding likelier = Encoding::Windows1253; // where both are
+};
 
 // With every byte defined in both, the two read alike but for a few bytes
 // of 0xA0-0xBF. Ά, at 0xA2 in Windows-1253 and 0xB6 in ISO-8859-7, stands
@@ -110,31 +104,57 @@ bool isGreekLetter(uchar b)
 // Windows-1253 when nothing tells. On Debian's Greek translations and
 // made texts, cut into pieces of 80 bytes up and saved in each code page,
 // this told 5281 of 5282 files right where libuchardet 0.0.7 told 5236.
-Encoding likelierCodePage(const QByteArray& bytes)
+CodePages scanCodePages(const QByteArray& bytes)
 {
+    enum : uchar { NotWindows = 1, NotIso = 2, Telling = 4 };
+    static const std::array<uchar, 256> classes = [] {
+        std::array<uchar, 256> c{};
+        for (int i = 0; i < 128; ++i)
+            c[0x80 + i] = (windows1253[i] ? 0 : NotWindows) | (iso8859_7[i] ? 0 : NotIso);
+        for (const int b : {0xA1, 0xA2, 0xA4, 0xB6})
+            c[b] |= Telling;
+        return c;
+    }();
+    uchar seen = 0;
     qsizetype windows = 0;
     qsizetype iso = 0;
     const qsizetype n = bytes.size();
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
     for (qsizetype i = 0; i < n; ++i) {
-        const uchar b = p[i];
+        const uchar kind = classes[p[i]];
+        seen |= kind;
+        if (!(kind & Telling))
+            continue;
         const bool beforeLetter = i + 1 < n && isGreekLetter(p[i + 1]);
-        if (b == 0xA2)
+        if (p[i] == 0xA2)
             ++(beforeLetter ? windows : iso);
-        else if (b == 0xB6)
+        else if (p[i] == 0xB6)
             ++(beforeLetter ? iso : windows);
-        else if (b == 0xA1 || b == 0xA4)
+        else
             ++iso;
     }
-    return iso > windows ? Encoding::Iso8859_7 : Encoding::Windows1253;
+    return {!(seen & NotWindows), !(seen & NotIso), iso > windows ? Encoding::Iso8859_7 : Encoding::Windows1253};
 }
 
-QString decodeCodePage(const QByteArray& bytes, const UpperHalf& half)
+// Every byte defined in the code page.
+QString decodeCodePage(const QByteArray& bytes, Encoding encoding)
 {
+    using Table = std::array<char16_t, 256>;
+    static const auto whole = [](const UpperHalf& half) {
+        Table t{};
+        for (int i = 0; i < 128; ++i) {
+            t[i] = char16_t(i);
+            t[0x80 + i] = half[i];
+        }
+        return t;
+    };
+    static const Table windows = whole(windows1253);
+    static const Table iso = whole(iso8859_7);
+    const Table& table = encoding == Encoding::Windows1253 ? windows : iso;
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (const char b : bytes)
-        *out++ = uchar(b) < 0x80 ? char16_t(uchar(b)) : half[uchar(b) - 0x80];
+        *out++ = table[uchar(b)];
     return text;
 }
 
@@ -214,10 +234,10 @@ std::optional<QString> decodeIn(const QByteArray& bytes, Encoding encoding)
         return decodeUtf16(bytes, encoding);
     }
     if (isCodePage(encoding)) {
-        const UpperHalf& half = upperHalf(encoding);
-        if (!definedIn(half, bytes))
+        const CodePages pages = scanCodePages(bytes);
+        if (!(encoding == Encoding::Windows1253 ? pages.windows : pages.iso))
             return std::nullopt;
-        return decodeCodePage(bytes, half);
+        return decodeCodePage(bytes, encoding);
     }
     return decodeSystem(bytes, encoding);
 }
@@ -231,12 +251,11 @@ std::optional<DecodedText> decodeBytes(const QByteArray& bytes)
     if (std::optional<QString> text = decodeSystem(bytes, system))
         return DecodedText{std::move(*text), system};
 
-    const bool windows = definedIn(windows1253, bytes);
-    const bool iso = definedIn(iso8859_7, bytes);
-    if (!windows && !iso)
+    const CodePages pages = scanCodePages(bytes);
+    if (!pages.windows && !pages.iso)
         return std::nullopt;
-    const Encoding codePage = !iso ? Encoding::Windows1253 : !windows ? Encoding::Iso8859_7 : likelierCodePage(bytes);
-    return DecodedText{decodeCodePage(bytes, upperHalf(codePage)), codePage};
+    const Encoding codePage = !pages.iso ? Encoding::Windows1253 : !pages.windows ? Encoding::Iso8859_7 : pages.likelier;
+    return DecodedText{decodeCodePage(bytes, codePage), codePage};
 }
 
 std::optional<QByteArray> encodeIn(const QString& text, Encoding encoding)
