@@ -517,7 +517,7 @@ void frmmain::savefile(const QString& path)
     const QString question =
         QStringLiteral("Η κωδικοποίηση του αρχείου, %1, δεν έχει τον χαρακτήρα «%2» (U+%3).\n"
                        "Να αποθηκευτεί το αρχείο σε UTF-8?")
-            .arg(encodingName(encoding), QString::fromUcs4(&point, 1),
+            .arg(encodingName(encoding), unfitText.mid(unfit, QChar::requiresSurrogates(point) ? 2 : 1),
                  QString::number(uint(point), 16).toUpper().rightJustified(4, u'0'));
     if (runtime::MsgBox(question, runtime::Question | runtime::YesNo, QStringLiteral("Αποθήκευση σε UTF-8?"))
         != runtime::AnswerYes)
