@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "textcodec.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -130,6 +132,9 @@ private:
     // Files. loadfile answers false when the user cancelled it.
     bool loadfile(const QString& path);
     void savefile(const QString& path);
+    // What Save As writes the text in: that of the file it came from, until
+    // the user lets a character that does not fit turn it into UTF-8.
+    Encoding m_encoding = systemEncoding();
 
     bool m_placed = false;
 };

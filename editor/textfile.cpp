@@ -10,8 +10,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <atomic>
@@ -25,11 +23,6 @@
 namespace kelvane {
 
 namespace {
-
-// Stateless, so that a sequence cut short at the end is an error too; a
-// leading mark is a character of the text, not something to drop or add.
-constexpr QStringConverter::Flags flags =
-    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
 // bench_readlimit, Release build: opening a file and saving it again peaks
 // at about 5.6 (Greek lines) to 8.4 (Latin lines) times the file's bytes,
@@ -70,22 +63,20 @@ qint64 limitOfTheMachine()
     return std::min(ceiling, std::min(memory / 2, memoryHeadroom()) / bytesPerFileByte);
 }
 
-QString decodeText(const QString& path, const QByteArray& bytes)
+DecodedText decodeText(const QString& path, const QByteArray& bytes)
 {
-    QStringDecoder decode(QStringConverter::System, flags);
-    QString text = decode(bytes);
-    if (decode.hasError())
-        fail(path, QStringLiteral("not text in the system's encoding"));
-    return text;
+    std::optional<DecodedText> decoded = decodeBytes(bytes);
+    if (!decoded)
+        fail(path, QStringLiteral("not text in any encoding known here"));
+    return std::move(*decoded);
 }
 
-QByteArray encodeText(const QString& path, const QString& text)
+QByteArray encodeText(const QString& path, const QString& text, Encoding encoding)
 {
-    QStringEncoder encode(QStringConverter::System, flags);
-    QByteArray bytes = encode(text);
-    if (encode.hasError())
-        fail(path, QStringLiteral("a character that the system's encoding cannot hold"));
-    return bytes;
+    std::optional<QByteArray> bytes = encodeIn(text, encoding);
+    if (!bytes)
+        fail(path, QStringLiteral("a character that ") + encodingName(encoding) + QStringLiteral(" cannot hold"));
+    return std::move(*bytes);
 }
 
 #ifndef Q_OS_UNIX
@@ -129,7 +120,7 @@ bool fileExists(const QString& path)
 #endif
 }
 
-QString readTextFile(const QString& path)
+DecodedText readTextFile(const QString& path)
 {
     if (path.isEmpty())
         fail(path, QStringLiteral("no file name"));
@@ -159,11 +150,11 @@ QString readTextFile(const QString& path)
     return decodeText(path, bytes);
 }
 
-void writeTextFile(const QString& path, const QString& text)
+void writeTextFile(const QString& path, const QString& text, Encoding encoding)
 {
     if (path.isEmpty())
         fail(path, QStringLiteral("no file name"));
-    const QByteArray bytes = encodeText(path, text);
+    const QByteArray bytes = encodeText(path, text, encoding);
 #ifdef Q_OS_UNIX
     posix::writeFile(path, bytes);
 #else

@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "textcodec.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -11,27 +13,29 @@
 
 namespace kelvane {
 
-// Kelvane's document files: plain text in the system's encoding, read whole
-// and written whole, every character kept as it is (a byte-order mark at the
-// start too), nothing added. Both functions touch no widget and share no
-// state but the read limit, so they may run on any thread.
+// Kelvane's document files: plain text in one of the encodings of
+// textcodec.h, read whole and written whole, every character kept as it is
+// (a UTF-8 byte-order mark at the start too), nothing added. Both functions
+// touch no widget and share no state but the read limit, so they may run on
+// any thread.
 
-// The whole text of the file. Throws runtime::Failure when the file cannot
-// be read, is no plain file (a pipe, a socket, a device, a folder), is larger
-// than readLimit(), says it is empty yet yields bytes, or its bytes are not
-// text in the system's encoding. A file that grows meanwhile gives what it
-// held when the read began.
-QString readTextFile(const QString& path);
+// The whole text of the file and the encoding it is in. Throws
+// runtime::Failure when the file cannot be read, is no plain file (a pipe, a
+// socket, a device, a folder), is larger than readLimit(), says it is empty
+// yet yields bytes, or its bytes are not text in any of those encodings. A
+// file that grows meanwhile gives what it held when the read began.
+DecodedText readTextFile(const QString& path);
 
-// Replaces the file with the text, or creates it. The old file stays as it
-// was unless every byte of the new one is written; a character the encoding
-// cannot hold is a failure, and so is a target that is no plain file.
+// Replaces the file with the text, in `encoding`, or creates it. The old
+// file stays as it was unless every byte of the new one is written; a
+// character the encoding cannot hold is a failure, and so is a target that
+// is no plain file.
 // On POSIX systems the owner, group, permissions, ACL, extended attributes
 // and every hard link of an existing file are kept, written in place (with
 // a synced copy of the old bytes until the new ones are synced) where a new
 // file could not keep them or the folder takes none; a symbolic link stays
 // one and its target gets the text. Throws runtime::Failure.
-void writeTextFile(const QString& path, const QString& text);
+void writeTextFile(const QString& path, const QString& text, Encoding encoding);
 
 // Whether Save As to the name replaces something, and so asks first: a
 // plain file, or a name the process may not follow or look through.

@@ -36,7 +36,7 @@ qint64 sizeOf(const QByteArray& name)
 int save(const QString& path, const QString& text)
 {
     try {
-        kelvane::writeTextFile(path, text);
+        kelvane::writeTextFile(path, text, kelvane::Encoding::Utf8);
         return 0;
     } catch (const runtime::Failure& failure) {
         std::printf("%s\n", failure.message().toUtf8().constData());
