@@ -847,7 +847,7 @@ QByteArray likeness(const QString& path)
 bool saves(const QString& path, const QByteArray& bytes)
 {
     try {
-        kelvane::writeTextFile(path, QString::fromUtf8(bytes));
+        kelvane::writeTextFile(path, QString::fromUtf8(bytes), kelvane::Encoding::Utf8);
         return true;
     } catch (const runtime::Failure&) {
         return false;
@@ -1312,7 +1312,7 @@ void tst_disk::longestPath()
     const QString name = QFile::decodeName(path);
     for (const QByteArray& text : {QByteArray("first\n"), QByteArray("second, longer\n")}) {
         QVERIFY(saves(name, text));
-        QCOMPARE(kelvane::readTextFile(name), QString::fromUtf8(text));
+        QCOMPARE(kelvane::readTextFile(name).text, QString::fromUtf8(text));
     }
     const QString other = filePath(dir, QStringLiteral("other name"));
     QCOMPARE(::link(path.constData(), native(other).constData()), 0);
@@ -1347,7 +1347,7 @@ void tst_disk::growingFileOpensAsItWas()
     int failures = 0;
     for (int i = 0; i < 10; ++i) {
         try {
-            texts.append(kelvane::readTextFile(log));
+            texts.append(kelvane::readTextFile(log).text);
         } catch (const runtime::Failure&) {
             ++failures;
         }
