@@ -287,6 +287,47 @@ void removeLeftovers(const Folder& folder)
     ::closedir(dir);
 }
 
+// A file of ours alone under a free ".kelvane-<pid>-<8 letters>" name in
+// the folder; -1 with errno where none can be made.
+int makeTemporary(int at, QByteArray& name, int how, mode_t mode)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        name = temporaryPrefix + decimal(::getpid()) + '-';
+        for (int i = 0; i < 8; ++i)
+            name += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
+        const int fd = openAt(at, name, how | O_CREAT | O_EXCL, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The new file under a name that nothing holds, never over a file that
+// appeared there meanwhile.
+int placeNew(int at, const QByteArray& from, const QByteArray& to)
+{
+#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
+    if (::renameat2(at, from.constData(), at, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+#endif
+    if (::linkat(at, from.constData(), at, to.constData(), 0) == 0) {
+        ::unlinkat(at, from.constData(), 0);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return -1;
+    // A file system without a second name for a file.
+    struct stat st;
+    if (::fstatat(at, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(at, from.constData(), at, to.constData());
+}
+
 // ---- The new file as the old one's twin ----
 
 #ifdef Q_OS_LINUX
@@ -533,17 +574,28 @@ public:
 private:
     bool make(const Folder& folder, const QByteArray& base, int from, qint64 size, const QByteArray& suffix)
     {
-        const QByteArray name = base.left(std::max<qsizetype>(1, NAME_MAX - suffix.size() - 2)) + suffix;
-        for (int n = 1; n < 10 && !m_file.valid(); ++n) {
-            m_name = n == 1 ? name : name + '-' + decimal(n);
-            m_file.reset(openAt(folder.fd.get(), m_name, O_RDWR | O_CREAT | O_EXCL, 0600));
-            if (!m_file.valid() && errno != EEXIST)
-                return false;
-        }
+        // Written under a passing name and given its own only once whole:
+        // a copy cut short by a kill must not pass for the old text.
+        const int at = folder.fd.get();
+        m_file.reset(makeTemporary(at, m_name, O_RDWR, 0600));
         if (!m_file.valid())
             return false;
         m_folder = &folder;
-        if (copyBytes(from, m_file.get(), size) && syncData(m_file.get())) {
+        bool made = copyBytes(from, m_file.get(), size) && syncData(m_file.get());
+        if (made) {
+            const QByteArray temporary = m_name;
+            const QByteArray name = base.left(std::max<qsizetype>(1, NAME_MAX - suffix.size() - 2)) + suffix;
+            made = false;
+            for (int n = 1; n < 10 && !made; ++n) {
+                const QByteArray next = n == 1 ? name : name + '-' + decimal(n);
+                made = placeNew(at, temporary, next) == 0;
+                if (made)
+                    m_name = next;
+                else if (errno != EEXIST)
+                    break;
+            }
+        }
+        if (made) {
             folder.sync();
             return true;
         }
@@ -615,31 +667,6 @@ void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, b
     failWith(path, error);
 }
 
-// The new file under a name that nothing holds, never over a file that
-// appeared there meanwhile.
-int placeNew(int at, const QByteArray& from, const QByteArray& to)
-{
-#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
-    if (::renameat2(at, from.constData(), at, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-#endif
-    if (::linkat(at, from.constData(), at, to.constData(), 0) == 0) {
-        ::unlinkat(at, from.constData(), 0);
-        return 0;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP)
-        return -1;
-    // A file system without a second name for a file.
-    struct stat st;
-    if (::fstatat(at, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::renameat(at, from.constData(), at, to.constData());
-}
-
 enum class Atomic { Done, Refused, NoRoom, Failed };
 
 Atomic refusedFor(int error)
@@ -670,22 +697,14 @@ Atomic writeAtomically(const QString& path, const QByteArray& name, const Folder
     removeLeftovers(folder);
     const int at = folder.fd.get();
     QByteArray temporary;
-    Descriptor file;
-    for (int tries = 0; tries < 100 && !file.valid(); ++tries) {
-        temporary = temporaryPrefix + decimal(::getpid()) + '-';
-        for (int i = 0; i < 8; ++i)
-            temporary += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
-        // An old file's permissions come below; until then it is ours alone.
-        file.reset(openAt(at, temporary, O_WRONLY | O_CREAT | O_EXCL, old ? 0600 : 0666));
-        if (!file.valid() && errno != EEXIST) {
-            const Atomic why = refusedFor(errno);
-            if (old && why != Atomic::Failed)
-                return why;
-            failWith(path, errno);
-        }
+    // An old file's permissions come below; until then it is ours alone.
+    Descriptor file(makeTemporary(at, temporary, O_WRONLY, old ? 0600 : 0666));
+    if (!file.valid()) {
+        const Atomic why = refusedFor(errno);
+        if (old && why != Atomic::Failed)
+            return why;
+        failWith(path, errno);
     }
-    if (!file.valid())
-        failWith(path, EEXIST);
 
     const auto drop = [&](int error) {
         ::unlinkat(at, temporary.constData(), 0);

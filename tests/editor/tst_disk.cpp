@@ -947,8 +947,9 @@ void tst_disk::saveSurvivesAKill()
             QVERIFY2(readBytes(second) == now, qPrintable(moment));
         if (kind == QLatin1String("atomic"))
             QVERIFY2(copies.isEmpty(), qPrintable(moment));
+        // A copy cut short would pass for the old text with the old bytes gone.
         for (const QByteArray& copy : copies)
-            QVERIFY2(copy == old || (copy.size() < old.size() && now == old), qPrintable(moment));
+            QVERIFY2(copy == old, qPrintable(moment + QStringLiteral(": a copy of the old is not whole")));
         if (now == old) {
             ++oldLeft;
         } else if (now == text) {
