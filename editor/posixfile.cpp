@@ -494,6 +494,10 @@ private:
 
 // ---- Writing in place ----
 
+// What a write in place puts over the old bytes between two looks at its
+// abandon flag.
+constexpr qint64 piece = qint64(8) << 20;
+
 // Room for `size` bytes in the file before any old byte is overwritten.
 bool reserve(int fd, qint64 oldSize, qint64 size)
 {
@@ -642,29 +646,45 @@ void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, b
         fail(path, QStringLiteral("the save was abandoned"));
     }
     int error = 0;
+    bool abandoned = false;
     bool restored = true;
     {
         HeldSignals held;
-        if (writeAll(fd, bytes.constData(), size, 0) && (size >= oldSize || ::ftruncate(fd, off_t(size)) == 0)
-            && syncData(fd)) {
+        // In pieces, so that a save given up half way (Cancel, the program's
+        // end, which waits only a moment) gets the old bytes back at once.
+        qint64 touched = 0; // the old bytes that may have changed
+        bool written = true;
+        for (qint64 at = 0; written && at < size; at += piece) {
+            abandoned = writeAbandoned();
+            const qint64 n = std::min(piece, size - at);
+            touched = at + n;
+            written = !abandoned && writeAll(fd, bytes.constData() + at, n, at);
+        }
+        if (written) {
+            touched = oldSize;
+            written = (size >= oldSize || ::ftruncate(fd, off_t(size)) == 0) && syncData(fd);
+        }
+        if (written) {
             copy->remove();
         } else {
             error = errno;
-            restored = copyBytes(copy->fd(), fd, oldSize) && ::ftruncate(fd, off_t(oldSize)) == 0 && syncData(fd);
+            restored = copyBytes(copy->fd(), fd, std::min(touched, oldSize)) && ::ftruncate(fd, off_t(oldSize)) == 0
+                && syncData(fd);
             if (restored)
                 copy->remove();
             else
                 copy->keep();
         }
     }
-    if (!error) {
+    if (!error && !abandoned) {
         if (!file.close())
             failWith(path, errno);
         return;
     }
+    const QString why = abandoned ? QStringLiteral("the save was abandoned") : qt_error_string(error);
     if (!restored)
-        fail(path, qt_error_string(error) + QStringLiteral("; the old bytes are in ") + copy->shown());
-    failWith(path, error);
+        fail(path, why + QStringLiteral("; the old bytes are in ") + copy->shown());
+    fail(path, why);
 }
 
 enum class Atomic { Done, Refused, NoRoom, Failed };

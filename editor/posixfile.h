@@ -33,7 +33,8 @@ QByteArray readFile(const QString& path, qint64 limit);
 
 // The new bytes in place of the old, or a new file. The old file stays
 // whole unless every new byte is written; written in place, a synced copy
-// of the old bytes exists until the new ones are synced.
+// of the old bytes exists until the new ones are synced, and a save given
+// up meanwhile (the thread's abandon flag) puts the old bytes back.
 void writeFile(const QString& path, const QByteArray& bytes);
 
 // Whether a save to the name would replace something: a plain file, or a

@@ -240,6 +240,8 @@ private slots:
     void leftoversOfKilledSaves();
     void abandonedSaveLeavesTheOldFile_data();
     void abandonedSaveLeavesTheOldFile();
+    void saveGivenUpHalfWayInPlace_data();
+    void saveGivenUpHalfWayInPlace();
     void programIgnoresTheFileSizeSignal();
 
 private:
@@ -1439,6 +1441,65 @@ void tst_disk::abandonedSaveLeavesTheOldFile()
     if (kind != QLatin1String("new"))
         QCOMPARE(readBytes(doc), QByteArray("old\n"));
 #ifdef Q_OS_LINUX
+    QVERIFY(copiesOfOld(dir.path()).isEmpty());
+#endif
+}
+
+void tst_disk::saveGivenUpHalfWayInPlace_data()
+{
+    QTest::addColumn<int>("oldLines");
+    QTest::addColumn<int>("newLines");
+    QTest::newRow("the new text longer") << 400000 << 1200000;
+    QTest::newRow("the new text shorter") << 1200000 << 400000;
+}
+
+// Given up while its new bytes go over the old ones (Cancel; the close
+// button, after which the program waits only a moment), a write in place
+// stops and puts the old bytes back, rather than finish a save that nobody
+// waits for or be cut off half way.
+void tst_disk::saveGivenUpHalfWayInPlace()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a second name is made with a POSIX call");
+#else
+    QFETCH(int, oldLines);
+    QFETCH(int, newLines);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    const QByteArray old = lines(oldLines, 'o');
+    const QByteArray text = lines(newLines, 'n');
+    QVERIFY(writeBytes(doc, old));
+    QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
+    const QStringList before = entries(dir.path());
+
+    // Given up at the first new byte over the old ones (the copy of them is
+    // made by then), while a quarter of the new bytes is still to come.
+    std::atomic_bool abandon{false};
+    std::atomic_bool finished{false};
+    bool early = false;
+    std::thread watcher([&] {
+        const QByteArray name = native(doc);
+        const auto byteAt = [&](qint64 at) {
+            char byte = 0;
+            Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+            return file.fd >= 0 && ::pread(file.fd, &byte, 1, off_t(at)) == 1 ? byte : char(0);
+        };
+        while (byteAt(0) != 'n' && !finished.load())
+            ;
+        abandon.store(true);
+        early = byteAt(text.size() / 4) != 'n';
+    });
+    kelvane::setWriteAbandonFlag(&abandon);
+    const bool saved = saves(doc, text);
+    kelvane::setWriteAbandonFlag(nullptr);
+    finished.store(true);
+    watcher.join();
+    if (!early)
+        QSKIP("the write was too far on before it could be given up");
+    QVERIFY(!saved);
+    QVERIFY(readBytes(doc) == old);
+    QCOMPARE(entries(dir.path()), before);
     QVERIFY(copiesOfOld(dir.path()).isEmpty());
 #endif
 }
