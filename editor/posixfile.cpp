@@ -534,7 +534,17 @@ bool openCache(Folder& folder)
     (void)::mkdir(cache.constData(), 0700);
     cache += "/kelvane";
     (void)::mkdir(cache.constData(), 0700);
-    return folder.open(cache);
+    // Only a folder of the user's alone: one that another may write in, or
+    // made by another (a link planted where it was missing), would let them
+    // choose where the copy goes or take it away.
+    struct stat st;
+    if (!folder.open(cache) || ::fstat(folder.fd.get(), &st) != 0)
+        return false;
+    if (st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
 }
 
 // A whole, synced copy of the old bytes, "<name>.kelvane-copy-<pid>" beside

@@ -242,6 +242,8 @@ private slots:
     void abandonedSaveLeavesTheOldFile();
     void saveGivenUpHalfWayInPlace_data();
     void saveGivenUpHalfWayInPlace();
+    void copyGoesToNoFolderOfAnothers_data();
+    void copyGoesToNoFolderOfAnothers();
     void programIgnoresTheFileSizeSignal();
 
 private:
@@ -1501,6 +1503,68 @@ void tst_disk::saveGivenUpHalfWayInPlace()
     QVERIFY(readBytes(doc) == old);
     QCOMPARE(entries(dir.path()), before);
     QVERIFY(copiesOfOld(dir.path()).isEmpty());
+#endif
+}
+
+void tst_disk::copyGoesToNoFolderOfAnothers_data()
+{
+    QTest::addColumn<QString>("cache");
+    QTest::newRow("the cache folder writable by others") << QStringLiteral("open to all");
+    QTest::newRow("the cache folder another user's") << QStringLiteral("another's");
+    QTest::newRow("a link to another user's folder in its place") << QStringLiteral("link");
+}
+
+// Where the file's folder takes no copy of the old bytes, the cache folder
+// takes it only if it is the user's alone; else the old file stays whole and
+// the user is told, rather than another choose where the copy goes or take
+// it away.
+void tst_disk::copyGoesToNoFolderOfAnothers()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("folders are made immutable with a Linux call");
+#else
+    QFETCH(QString, cache);
+    if (::geteuid() != 0)
+        QSKIP("only the superuser makes a folder immutable or a folder of another user's; run the tests as root");
+    const std::optional<Account> user = nobody();
+    if (!user)
+        QSKIP("there is no user 'nobody' to own the folder");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = filePath(dir, QStringLiteral("folder"));
+    const QString home = filePath(dir, QStringLiteral("cache"));
+    const QString planted = filePath(dir, QStringLiteral("planted"));
+    for (const QString& name : {QStringLiteral("folder"), QStringLiteral("cache"), QStringLiteral("planted")})
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    QCOMPARE(::chown(native(planted).constData(), user->uid, user->gid), 0);
+    const QString kelvane = home + QStringLiteral("/kelvane");
+    if (cache == QLatin1String("link")) {
+        QCOMPARE(::symlink(native(planted).constData(), native(kelvane).constData()), 0);
+    } else {
+        QVERIFY(QDir(home).mkdir(QStringLiteral("kelvane")));
+        if (cache == QLatin1String("open to all"))
+            QCOMPARE(::chmod(native(kelvane).constData(), 0777), 0);
+        else
+            QCOMPARE(::chown(native(kelvane).constData(), user->uid, user->gid), 0);
+    }
+    const QString doc = folder + QStringLiteral("/doc.txt");
+    QVERIFY(writeBytes(doc, "old\n"));
+    const QByteArray before = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", native(home));
+    bool saved;
+    {
+        Immutable immutable(folder);
+        if (!immutable.set()) {
+            qputenv("XDG_CACHE_HOME", before);
+            QSKIP(qPrintable(QStringLiteral("this file system cannot make a folder immutable (%1)").arg(immutable.error)));
+        }
+        saved = saves(doc, "new\n");
+    }
+    qputenv("XDG_CACHE_HOME", before);
+    QVERIFY(!saved);
+    QCOMPARE(readBytes(doc), QByteArray("old\n"));
+    QCOMPARE(entries(kelvane), QStringList());
+    QCOMPARE(entries(planted), QStringList());
 #endif
 }
 
