@@ -134,9 +134,12 @@ qint64 readUpTo(int fd, char* data, qint64 size, qint64 offset)
     return got;
 }
 
+// Pieces that writes in place have put over the old bytes, or back.
+std::atomic<quint64> piecesInPlace{0};
+
 // Exactly `size` bytes from one file to the other, through a buffer of a
-// bounded size.
-bool copyBytes(int from, int to, qint64 size)
+// bounded size; each buffer counted as a piece where `inPlace`.
+bool copyBytes(int from, int to, qint64 size, bool inPlace = false)
 {
     QByteArray buffer(int(std::min<qint64>(size, 1 << 20)), Qt::Uninitialized);
     for (qint64 at = 0; at < size;) {
@@ -149,6 +152,8 @@ bool copyBytes(int from, int to, qint64 size)
         }
         if (!writeAll(to, buffer.constData(), n, at))
             return false;
+        if (inPlace)
+            ++piecesInPlace;
         at += n;
     }
     return true;
@@ -496,7 +501,7 @@ private:
 
 // What a write in place puts over the old bytes between two looks at its
 // abandon flag.
-constexpr qint64 piece = qint64(8) << 20;
+constexpr qint64 piece = qint64(1) << 20;
 
 // Room for `size` bytes in the file before any old byte is overwritten.
 bool reserve(int fd, qint64 oldSize, qint64 size)
@@ -669,6 +674,8 @@ void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, b
             const qint64 n = std::min(piece, size - at);
             touched = at + n;
             written = !abandoned && writeAll(fd, bytes.constData() + at, n, at);
+            if (written)
+                ++piecesInPlace;
         }
         if (written) {
             touched = oldSize;
@@ -678,7 +685,7 @@ void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, b
             copy->remove();
         } else {
             error = errno;
-            restored = copyBytes(copy->fd(), fd, std::min(touched, oldSize)) && ::ftruncate(fd, off_t(oldSize)) == 0
+            restored = copyBytes(copy->fd(), fd, std::min(touched, oldSize), true) && ::ftruncate(fd, off_t(oldSize)) == 0
                 && syncData(fd);
             if (restored)
                 copy->remove();
@@ -865,6 +872,11 @@ void writeFile(const QString& path, const QByteArray& bytes)
             ::unlinkat(folder.fd.get(), folder.base.constData(), 0);
         throw;
     }
+}
+
+quint64 inPlaceProgress()
+{
+    return piecesInPlace.load();
 }
 
 bool somethingAt(const QString& path)

@@ -41,5 +41,9 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // name that the process may not follow or look through (it may hide one).
 bool somethingAt(const QString& path);
 
+// Grows with every piece that a write in place puts over the old bytes or
+// back: one that stops growing while a write runs is stuck.
+quint64 inPlaceProgress();
+
 } // namespace posix
 } // namespace kelvane
