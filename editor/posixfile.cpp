@@ -19,6 +19,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -632,14 +633,54 @@ private:
     bool m_kept = false;
 };
 
+// One write in place of a file at a time: a save given up and still putting
+// the old bytes back would write them over the next one's new bytes, and the
+// next one's copy would hold neither text.
+std::mutex turnsMutex;
+std::condition_variable turnsEnded;
+std::vector<std::pair<dev_t, ino_t>> filesInPlace;
+
+class Turn {
+public:
+    Turn(const QString& path, const struct stat& file) : m_file(file.st_dev, file.st_ino)
+    {
+        std::unique_lock<std::mutex> lock(turnsMutex);
+        while (std::find(filesInPlace.begin(), filesInPlace.end(), m_file) != filesInPlace.end()) {
+            // Abandoning sets a flag without a word to us: looked at now and then.
+            if (writeAbandoned())
+                fail(path, QStringLiteral("the save was abandoned"));
+            turnsEnded.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        filesInPlace.push_back(m_file);
+    }
+    ~Turn()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(turnsMutex);
+            filesInPlace.erase(std::find(filesInPlace.begin(), filesInPlace.end(), m_file));
+        }
+        turnsEnded.notify_all();
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    std::pair<dev_t, ino_t> m_file;
+};
+
 // Writes over the old bytes through the file's own descriptor, so that its
 // every name, its owner, its permissions and attributes stay.
-void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, bool readable, const struct stat& old,
+void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, bool readable, const struct stat& was,
                   const QByteArray& bytes)
 {
     if (!readable)
         fail(path, QStringLiteral("the old bytes cannot be read to keep a copy of them"));
     const int fd = file.get();
+    const Turn turn(path, was);
+    // As the write before ours left it.
+    struct stat old;
+    if (::fstat(fd, &old) != 0)
+        failWith(path, errno);
     const qint64 oldSize = old.st_size;
     const qint64 size = bytes.size();
     // What the reservation took beyond the old end goes back on failure.

@@ -242,6 +242,7 @@ private slots:
     void abandonedSaveLeavesTheOldFile();
     void saveGivenUpHalfWayInPlace_data();
     void saveGivenUpHalfWayInPlace();
+    void nextSaveWaitsForOneGivenUp();
     void copyGoesToNoFolderOfAnothers_data();
     void copyGoesToNoFolderOfAnothers();
     void programIgnoresTheFileSizeSignal();
@@ -1506,6 +1507,62 @@ void tst_disk::saveGivenUpHalfWayInPlace()
 #endif
 }
 
+// Saved again while a save given up still puts the old bytes back on a slow
+// disk (Cancel gives the window back before it has ended), a file in place
+// ends as the new save's text, whole. In a child process whose first writer
+// alone strace slows down.
+void tst_disk::nextSaveWaitsForOneGivenUp()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("one thread is slowed down with strace, a Linux tool");
+#else
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is needed to slow the first writer down");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    QVERIFY(writeBytes(doc, lines(400000, 'o')));
+    QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
+    const QStringList before = entries(dir.path());
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--twice"), doc});
+    QVERIFY(child.waitForReadyRead(30000));
+    const QByteArray tid = child.readLine().trimmed();
+    QVERIFY2(tid.toLong() > 0, tid.constData());
+    QProcess tracer;
+    tracer.start(strace, {QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-p"),
+                          QString::fromLatin1(tid), QStringLiteral("-e"), QStringLiteral("trace=pwrite64"),
+                          QStringLiteral("-e"), QStringLiteral("inject=pwrite64:delay_exit=50000")});
+    const QString status = QStringLiteral("/proc/%1/task/%2/status").arg(child.processId()).arg(QString::fromLatin1(tid));
+    const auto traced = [&] {
+        for (const QByteArray& line : readBytes(status).split('\n'))
+            if (line.startsWith("TracerPid:"))
+                return line.mid(10).trimmed() != "0";
+        return false;
+    };
+    for (int i = 0; i < 400 && !traced() && tracer.state() != QProcess::NotRunning; ++i)
+        QTest::qWait(25);
+    const bool slowed = traced();
+    child.write("go\n");
+    QVERIFY(child.waitForFinished(120000));
+    tracer.waitForFinished(10000);
+    if (!slowed)
+        QSKIP("strace cannot trace a thread here (ptrace refused)");
+    const QByteArray out = child.readAll();
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(out.contains("first given up"), out.constData());
+    QVERIFY2(out.contains("next saved"), out.constData());
+    QVERIFY(readBytes(doc) == lines(1, 'm'));
+    QCOMPARE(entries(dir.path()), before);
+    QVERIFY(copiesOfOld(dir.path()).isEmpty());
+#endif
+}
+
 void tst_disk::copyGoesToNoFolderOfAnothers_data()
 {
     QTest::addColumn<QString>("cache");
@@ -1616,12 +1673,52 @@ int saveAsChild(int argc, char** argv)
     return 0;
 }
 
+#ifdef Q_OS_LINUX
+// Saves a text over the file in place on a thread of its own, once told that
+// a tracer slows that thread; gives that save up once most of its bytes are
+// in, and saves a line over the file at once.
+int twiceChild(const char* path)
+{
+    const QString doc = QString::fromLocal8Bit(path);
+    const QByteArray first = lines(400000, 'n');
+    std::atomic_bool abandon{false};
+    std::atomic_bool ended{false};
+    bool firstSaved = false;
+    std::thread writer([&] {
+        std::printf("%ld\n", long(::gettid()));
+        std::fflush(stdout);
+        char line[8];
+        if (std::fgets(line, sizeof line, stdin)) {
+            kelvane::setWriteAbandonFlag(&abandon);
+            firstSaved = saves(doc, first);
+        }
+        ended.store(true);
+    });
+    const QByteArray name = native(doc);
+    char byte = 0;
+    while (!ended.load() && byte != 'n') {
+        Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+        if (file.fd < 0 || ::pread(file.fd, &byte, 1, off_t(first.size() * 3 / 4)) != 1)
+            byte = 0;
+    }
+    abandon.store(true);
+    const bool nextSaved = saves(doc, lines(1, 'm'));
+    writer.join();
+    std::printf("%s, %s\n", firstSaved ? "first saved" : "first given up", nextSaved ? "next saved" : "next failed");
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--save-as") == 0)
         return saveAsChild(argc, argv);
+#ifdef Q_OS_LINUX
+    if (argc == 3 && qstrcmp(argv[1], "--twice") == 0)
+        return twiceChild(argv[2]);
+#endif
     runtime::Application app(argc, argv);
     // Copies of old bytes that saves keep in the cache folder stay here.
     QTemporaryDir cache;
