@@ -729,6 +729,14 @@ QByteArray lines(int count, char letter)
     return (QByteArray(40, letter) + '\n').repeated(count);
 }
 
+// The file's byte at `at` as it is now; 0 where it has none.
+char byteAt(const QString& path, qint64 at)
+{
+    char byte = 0;
+    Descriptor file(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    return file.fd >= 0 && ::pread(file.fd, &byte, 1, off_t(at)) == 1 ? byte : char(0);
+}
+
 QString cacheFolder()
 {
     return qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/kelvane");
@@ -1462,7 +1470,7 @@ void tst_disk::saveGivenUpHalfWayInPlace_data()
 // waits for or be cut off half way.
 void tst_disk::saveGivenUpHalfWayInPlace()
 {
-#ifndef Q_OS_UNIX
+#ifndef Q_OS_LINUX
     QSKIP("a second name is made with a POSIX call");
 #else
     QFETCH(int, oldLines);
@@ -1482,16 +1490,10 @@ void tst_disk::saveGivenUpHalfWayInPlace()
     std::atomic_bool finished{false};
     bool early = false;
     std::thread watcher([&] {
-        const QByteArray name = native(doc);
-        const auto byteAt = [&](qint64 at) {
-            char byte = 0;
-            Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
-            return file.fd >= 0 && ::pread(file.fd, &byte, 1, off_t(at)) == 1 ? byte : char(0);
-        };
-        while (byteAt(0) != 'n' && !finished.load())
+        while (byteAt(doc, 0) != 'n' && !finished.load())
             ;
         abandon.store(true);
-        early = byteAt(text.size() / 4) != 'n';
+        early = byteAt(doc, text.size() / 4) != 'n';
     });
     kelvane::setWriteAbandonFlag(&abandon);
     const bool saved = saves(doc, text);
@@ -1694,13 +1696,8 @@ int twiceChild(const char* path)
         }
         ended.store(true);
     });
-    const QByteArray name = native(doc);
-    char byte = 0;
-    while (!ended.load() && byte != 'n') {
-        Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
-        if (file.fd < 0 || ::pread(file.fd, &byte, 1, off_t(first.size() * 3 / 4)) != 1)
-            byte = 0;
-    }
+    while (!ended.load() && byteAt(doc, first.size() * 3 / 4) != 'n')
+        ;
     abandon.store(true);
     const bool nextSaved = saves(doc, lines(1, 'm'));
     writer.join();
