@@ -677,7 +677,7 @@ void tst_longwork::endWaitsForAWriteInPlace()
 #else
     QFETCH(QString, when);
     const char* const mark = "KT_LONGWORK_CHILD";
-    const QByteArray old = QByteArray(40, 'o').append('\n').repeated(100000);
+    const QByteArray old = QByteArray(40, 'o').append('\n').repeated(200000);
     const QString mine = QStringLiteral("in place ") + when;
     if (qEnvironmentVariable(mark) == mine) {
         const QString target = qEnvironmentVariable("KT_LONGWORK_FILE");
@@ -686,7 +686,7 @@ void tst_longwork::endWaitsForAWriteInPlace()
         new ScriptedMessages({runtime::AnswerYes});
         new FileBoxAnswer(target);
         w->cdlcommon->FileName = target;
-        w->txtkeimeno->setText(QString(QByteArray(40, 'n').append('\n').repeated(150000)));
+        w->txtkeimeno->setText(QString(QByteArray(40, 'n').append('\n').repeated(300000)));
         // Closed once the new bytes reach this far.
         const qint64 at = when == QLatin1String("early") ? 0 : old.size() * 3 / 4;
         auto* poll = new QTimer(w);
