@@ -453,8 +453,19 @@ extern "C" void waitForWritesInPlace()
     };
     std::unique_lock<std::mutex> lock(writesMutex);
     // Abandoning sets a flag without a word to us: looked at now and then.
-    while (!over())
+    // Writes given up are still waited for while they put the old bytes
+    // back, not once they are stuck.
+    quint64 seen = piecesInPlace.load();
+    auto moved = std::chrono::steady_clock::now();
+    while (!writesNow.empty()) {
+        if (piecesInPlace.load() != seen) {
+            seen = piecesInPlace.load();
+            moved = std::chrono::steady_clock::now();
+        } else if (over() && std::chrono::steady_clock::now() - moved > std::chrono::seconds(1)) {
+            return;
+        }
         writesEnded.wait_for(lock, std::chrono::milliseconds(50));
+    }
 }
 
 class HeldSignals {

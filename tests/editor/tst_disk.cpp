@@ -225,6 +225,7 @@ private slots:
     void saveSurvivesAKill();
     void signalsWaitForTheWriteInPlace_data();
     void signalsWaitForTheWriteInPlace();
+    void exitWaitsForTheOldBytesBack();
     void linksAsTheKernelFollowsThem_data();
     void linksAsTheKernelFollowsThem();
     void othersFilesInAStickyFolder_data();
@@ -1023,6 +1024,43 @@ void tst_disk::signalsWaitForTheWriteInPlace()
     QVERIFY(copiesOfOld(dir.path()).isEmpty());
     QCOMPARE(entries(dir.path()), QStringList({QStringLiteral("doc.txt"), QStringLiteral("new.txt"),
                                                QStringLiteral("second.txt")}));
+#endif
+}
+
+// exit() (the X connection's loss) while a write in place that was given up
+// puts the old bytes back, on a disk slow enough that this takes a while:
+// the process ends once the old bytes are back, not half way.
+void tst_disk::exitWaitsForTheOldBytesBack()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the writes are slowed down with strace, a Linux tool");
+#else
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is needed to slow the writes down");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    const QString source = filePath(dir, QStringLiteral("new.txt"));
+    const QByteArray old = lines(400000, 'o');
+    QVERIFY(writeBytes(source, lines(1200000, 'n')));
+    QVERIFY(writeBytes(doc, old));
+    QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second.txt"))).constData()), 0);
+    const QStringList before = entries(dir.path());
+
+    const Ran ran = run(strace,
+                        {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                         QStringLiteral("-e"), QStringLiteral("trace=pwrite64"), QStringLiteral("-e"),
+                         QStringLiteral("inject=pwrite64:delay_exit=50000"), QStringLiteral("--"), helper, doc, source,
+                         QStringLiteral("--then"), QStringLiteral("give up, exit")},
+                        true);
+    if (!ran.out.contains("mid-write"))
+        QSKIP("strace cannot trace a process here, or the write ended before it could be given up");
+    QCOMPARE(ran.crashed, false);
+    QCOMPARE(ran.code, 3);
+    QVERIFY(readBytes(doc) == old);
+    QVERIFY(copiesOfOld(dir.path()).isEmpty());
+    QCOMPARE(entries(dir.path()), before);
 #endif
 }
 
