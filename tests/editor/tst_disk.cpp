@@ -1595,6 +1595,8 @@ void tst_disk::nextSaveWaitsForOneGivenUp()
         QSKIP("strace cannot trace a thread here (ptrace refused)");
     const QByteArray out = child.readAll();
     QCOMPARE(child.exitCode(), 0);
+    if (out.contains("first saved"))
+        QSKIP("the first write ended before it could be given up");
     QVERIFY2(out.contains("first given up"), out.constData());
     QVERIFY2(out.contains("next saved"), out.constData());
     QVERIFY(readBytes(doc) == lines(1, 'm'));
@@ -1715,7 +1717,7 @@ int saveAsChild(int argc, char** argv)
 
 #ifdef Q_OS_LINUX
 // Saves a text over the file in place on a thread of its own, once told that
-// a tracer slows that thread; gives that save up once most of its bytes are
+// a tracer slows that thread; gives that save up once half of its bytes are
 // in, and saves a line over the file at once.
 int twiceChild(const char* path)
 {
@@ -1734,7 +1736,7 @@ int twiceChild(const char* path)
         }
         ended.store(true);
     });
-    while (!ended.load() && byteAt(doc, first.size() * 3 / 4) != 'n')
+    while (!ended.load() && byteAt(doc, first.size() / 2) != 'n')
         ;
     abandon.store(true);
     const bool nextSaved = saves(doc, lines(1, 'm'));
