@@ -26,6 +26,7 @@ public:
         qreal indent = 0;
         bool designMetrics = false;
         bool undo = true;
+        bool shownOnly = false; // the document gets a TextLayout
     };
     struct Built {
         std::unique_ptr<QTextDocument> document; // parentless

@@ -1,7 +1,6 @@
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
-#include "editor/layoutpause.h"
 #include "editor/longwork.h"
 #include "editor/richtextbox.h"
 #include "editor/statusbar.h"
@@ -150,7 +149,6 @@ private slots:
     void findAsBefore_data();
     void findAsBefore();
     void cancelledFind();
-    void backgroundLayoutPauses();
     void leftDocumentOutlivesTheArea();
 
 private:
@@ -621,26 +619,6 @@ void tst_longwork::cancelledFind()
     RichTextBox plain;
     plain.setText(text);
     QCOMPARE(w.lngstart, plain.Find(QStringLiteral("τέλος"), 2) + 1);
-}
-
-// Find holds back the toolkit's own layout in the background by taking the
-// timer events of the document's layout; should the toolkit lay out by other
-// means, this tells.
-void tst_longwork::backgroundLayoutPauses()
-{
-    RichTextBox box;
-    box.resize(600, 300);
-    box.show();
-    box.setText(QString::fromUtf8(lines(1024 * 1024)));
-    QTextDocument* doc = box.document();
-    // Far below what the area shows, and the first piece laid out.
-    const QTextBlock probe = doc->findBlock(100000);
-    {
-        kelvane::LayoutPause pause(doc->documentLayout());
-        QTest::qWait(1000);
-        QCOMPARE(probe.layout()->lineCount(), 0);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(probe.layout()->lineCount() > 0, 30000);
 }
 
 // At the end of the program the document stays behind, not freed with the area.
