@@ -3,7 +3,6 @@
 #include "commondialog.h"
 #include "findsteps.h"
 #include "frminfo.h"
-#include "layoutpause.h"
 #include "longwork.h"
 #include "richtextbox.h"
 #include "statusbar.h"
@@ -439,9 +438,6 @@ bool frmmain::loadfile(const QString& path)
     QThread* here = QThread::currentThread();
     // The worker's own copies: "implicitly shared classes can safely be
     // copied across threads, like any other value classes" (the same page).
-    // The text on screen is not laid out any further meanwhile: that would
-    // only take time and memory for a document about to go.
-    std::optional<LayoutPause> pause(std::in_place, txtkeimeno->document()->documentLayout());
     const bool done = work.onWorker([&built, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
         const QString text = readTextFile(path);
         if (!progress.going(100))
@@ -461,7 +457,6 @@ bool frmmain::loadfile(const QString& path)
         return false;
     }
     work.setCancellable(false);
-    pause.reset();
     work.dispose(txtkeimeno->adopt(std::move(built)));
     return true;
 }
@@ -473,9 +468,6 @@ void frmmain::savefile(const QString& path)
 {
     WaitCursor wait;
     LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), false);
-    // Nor is the text laid out meanwhile: each of the toolkit's steps of
-    // that would stall the window about as long as reading the text out.
-    LayoutPause pause(txtkeimeno->document()->documentLayout());
     PlainText::Parts parts = txtkeimeno->rawText();
     work.onWorker([&parts, path](LongWork::Progress&) {
         // Freed there too.
@@ -508,8 +500,8 @@ void frmmain::mnupaste_Click()
 void frmmain::mnufind_Click()
 {
     strsearch = runtime::InputBox(QStringLiteral("Εύρεση κειμένου:"), QStringLiteral("Εύρεση"), strsearch);
-    // The first search of a large text lays out all of it before the match;
-    // in steps, so that the window paints meanwhile and Cancel can stop it.
+    // The search of a large text in steps, so that the window paints
+    // meanwhile and Cancel can stop it.
     FindSteps find(txtkeimeno, strsearch, lngstart);
     {
         LongWork work(this, QStringLiteral("Εύρεση κειμένου…"), true);

@@ -528,8 +528,8 @@ void tst_longwork::findAsBefore_data()
         row("outside the BMP", wide, u({0x1D538}) + QStringLiteral("y"), 0);
         row("outside the BMP, next line", wide, u({0x1D538}), 3);
     }
-    // The laid-out text is searched in pieces of 2^21 characters; this match
-    // runs over the end of the first.
+    // The text is searched in pieces of 2^21 characters; this match runs
+    // over the end of the first.
     QString longText;
     while (longText.size() + 100 <= (1 << 21))
         longText += QString(99, QLatin1Char('x')) + QLatin1Char('\n');
@@ -544,7 +544,7 @@ void tst_longwork::findAsBefore()
     QFETCH(QString, search);
     QFETCH(int, start);
     QFETCH(bool, laidOut);
-    // Not laid out to its end, the text is read paragraph by paragraph.
+    // The answers must not depend on how much of the text is laid out.
     if (!laidOut)
         text += QStringLiteral("\n") + QStringLiteral("filler line\n").repeated(20000);
     RichTextBox plain;
