@@ -14,8 +14,8 @@
 //               match; then the same Find once the layout is done
 //   save        Save As of 50 MB: its stall, and the parts of reading the text
 //   ten         resident memory after ten 50 MB Opens against after the first
-//   cancel      resident memory after fifty cancelled 50 MB Opens against
-//               after the first
+//   cancel      resident memory after fifty cancelled 50 MB Opens over a
+//               50 MB text shown, against after the first
 //   moves       each way to go somewhere in a 50 MB text (keys, scroll bar,
 //               wheel, a screen reader's questions), straight after its Open
 //   exit        from the answer Yes to Exit until the process is gone
@@ -43,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -252,16 +253,23 @@ int runCase(const QStringList& a)
         put("first.mb", first);
         put("tenth.mb", double(statusKb("VmRSS")) / 1024);
     } else if (op == QLatin1String("cancel")) {
-        // Cancel pressed as soon as the progress box shows.
+        // Cancel pressed once the document is half built.
         Window win;
         QTimer press;
         press.setInterval(10);
-        QObject::connect(&press, &QTimer::timeout, [&win] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->objectName() == QLatin1String("progressbox") && top->isVisible())
-                    if (auto* b = top->findChild<QPushButton*>(QStringLiteral("cmdcancel")); b && b->isEnabled())
-                        b->click();
+        QObject::connect(&press, &QTimer::timeout, [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() != QLatin1String("progressbox") || !top->isVisible())
+                    continue;
+                auto* bar = top->findChild<QProgressBar*>();
+                auto* b = top->findChild<QPushButton*>(QStringLiteral("cmdcancel"));
+                if (bar && b && b->isVisible() && bar->value() >= 500)
+                    b->click();
+            }
         });
+        // Over a 50 MB text already shown.
+        win.open(in);
+        idle(500);
         press.start();
         double first = 0;
         for (int i = 1; i <= 50; ++i) {
