@@ -1,7 +1,6 @@
 #include "documentbuilder.h"
 
 #include "lineends.h"
-#include "textlayout.h"
 
 #include <QTextCursor>
 
@@ -85,9 +84,6 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
     built.lineEnd = ends.lineEnd;
     built.ownEnds = !ends.marks.empty();
     doc->setUndoRedoEnabled(recipe.undo);
-    // Its paragraphs measured here too, once the text is in.
-    if (recipe.shownOnly)
-        doc->setDocumentLayout(new TextLayout(doc.get()));
     doc->setModified(false);
     built.document = std::move(doc);
     return built;

@@ -26,7 +26,6 @@ public:
         qreal indent = 0;
         bool designMetrics = false;
         bool undo = true;
-        bool shownOnly = false; // the document gets a TextLayout
     };
     struct Built {
         std::unique_ptr<QTextDocument> document; // parentless

@@ -41,7 +41,7 @@ private:
     int m_match = -1;
     QTextCursor m_cursor;
     // Characters searched in one go: a few milliseconds.
-    static constexpr int kRead = 1 << 21;
+    static constexpr int kRead = 1 << 19;
     bool m_done = false;
 };
 

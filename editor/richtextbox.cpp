@@ -24,9 +24,6 @@ namespace kelvane {
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
-    // A long text is laid out once more whenever this bar comes or goes, as
-    // the width of the lines changes with it; always there, it never does.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QScrollBar* bar = verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
         m_atEnd = value > 0 && value == bar->maximum();
@@ -159,7 +156,6 @@ DocumentBuilder::Recipe RichTextBox::recipe() const
     r.indent = doc->indentWidth();
     r.designMetrics = doc->useDesignMetrics();
     r.undo = doc->isUndoRedoEnabled();
-    r.shownOnly = m_shownOnly;
     return r;
 }
 
@@ -173,8 +169,11 @@ std::unique_ptr<QTextDocument> RichTextBox::adopt(DocumentBuilder::Built built)
     setWrap(built.wrap);
     QTextDocument* doc = built.document.release();
     doc->setParent(this);
-    if (m_shownOnly != bool(qobject_cast<TextLayout*>(doc->documentLayout())))
-        doc->setDocumentLayout(m_shownOnly ? new TextLayout(doc) : nullptr);
+    // Given here, once the text the document was built from is gone, so
+    // that its account of the paragraphs adds nothing to the peak. (A built
+    // document has no layout yet; asking it for one would make the toolkit's.)
+    if (m_shownOnly)
+        doc->setDocumentLayout(new TextLayout(doc));
     setDocument(doc);
     watchLayout();
     m_ends.set(built.lineEnd, built.ownEnds);

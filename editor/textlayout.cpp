@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace kelvane {
 
@@ -43,6 +44,10 @@ Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
 
 TextLayout::TextLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc), m_doc(doc)
 {
+    // The document tells of every change of its text so, just before it
+    // tells its layout; of a new page size, default font or text option it
+    // tells only the layout.
+    connect(doc, &QTextDocument::contentsChange, this, [this] { m_textChanged = true; });
 }
 
 // ---- Heights ----
@@ -95,13 +100,14 @@ qint64 TextLayout::estimate(int length) const
     return lines * m_geometry.lineHeight;
 }
 
-void TextLayout::forget(int from, int to) const
+void TextLayout::forget(int from, int to, bool clear) const
 {
     // Only paragraphs laid out here hold lines; the rest are not touched.
     for (size_t i = 0; i < m_shown.size();) {
         const int n = m_shown[i];
         if (n >= from && n < to) {
-            m_doc->findBlockByNumber(n).clearLayout();
+            if (clear)
+                m_doc->findBlockByNumber(n).clearLayout();
             m_shownCharacters -= m_paragraphs[size_t(n)].length;
             m_paragraphs[size_t(n)].used = 0;
             m_shown[i] = m_shown.back();
@@ -151,13 +157,13 @@ void TextLayout::reestimate()
 void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     const int count = m_doc->blockCount();
-    const int length = m_doc->characterCount();
+    const bool textChanged = std::exchange(m_textChanged, false);
     int first = 0;
     if (m_paragraphs.empty()) {
         rebuild();
-    } else if (from == 0 && charsRemoved == 0 && charsAdded == length && count == int(m_paragraphs.size())) {
-        // What the document says when its page, margin, default font or
-        // text option changed.
+    } else if (!textChanged && from == 0 && charsRemoved == 0 && charsAdded == m_doc->characterCount() &&
+               count == int(m_paragraphs.size())) {
+        // The page, the margin, the default font or text option changed.
         reestimate();
     } else {
         // [from, from + charsRemoved) of the old text is now [from, from +
@@ -176,11 +182,17 @@ void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             bool wasShown = false;
             for (int n = first; n < first + old; ++n)
                 wasShown |= m_paragraphs[size_t(n)].used != 0;
-            forget(first, first + old);
+            // Numbered as they were: the blocks are gone or changed.
+            forget(first, first + old, false);
             for (int n = first; n < first + old; ++n)
                 setWide(m_paragraphs[size_t(n)], 0);
-            // A split paragraph keeps its lines on its first part, a joined
-            // one on the part before: both are cleared.
+            // What lines the changed paragraphs kept are no longer theirs:
+            // a split or joined one keeps them at either end.
+            if (fresh <= 64) {
+                QTextBlock b = head;
+                for (int i = 0; i < fresh && b.isValid(); ++i, b = b.next())
+                    b.clearLayout();
+            }
             head.clearLayout();
             tail.clearLayout();
             const int shift = fresh - old;
@@ -441,6 +453,36 @@ void TextLayout::notify() const
     }
     for (const Change& c : changes)
         emit heightChanged(real(c.top), real(c.oldHeight), real(c.newHeight));
+}
+
+QString TextLayout::mismatch() const
+{
+    if (int(m_paragraphs.size()) != m_doc->blockCount() || m_heights.size() != m_doc->blockCount())
+        return QStringLiteral("%1 paragraphs, %2 heights, %3 blocks")
+            .arg(m_paragraphs.size())
+            .arg(m_heights.size())
+            .arg(m_doc->blockCount());
+    qint64 sum = 0;
+    int used = 0;
+    int n = 0;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next(), ++n) {
+        const Paragraph& p = m_paragraphs[size_t(n)];
+        if (p.length != b.length())
+            return QStringLiteral("paragraph %1: length %2, not %3").arg(n).arg(p.length).arg(b.length());
+        if (m_heights.before(n) != sum)
+            return QStringLiteral("paragraph %1: top %2, not %3").arg(n).arg(m_heights.before(n)).arg(sum);
+        sum += p.height;
+        if (p.used == 0)
+            continue;
+        ++used;
+        if (b.layout()->lineCount() == 0)
+            return QStringLiteral("paragraph %1: no lines").arg(n);
+        if (fixed(b.layout()->position().y()) != topOf(n))
+            return QStringLiteral("paragraph %1: at %2, not %3").arg(n).arg(b.layout()->position().y()).arg(real(topOf(n)));
+    }
+    if (used != int(m_shown.size()))
+        return QStringLiteral("%1 laid out, %2 listed").arg(used).arg(m_shown.size());
+    return QString();
 }
 
 // ---- What the area asks ----

@@ -44,6 +44,9 @@ public:
     // Lays out the paragraphs around `block`, from `above` it to `below` it
     // in true heights: where the toolkit moves the caret by pages.
     void layOutAround(const QTextBlock& block, qreal above, qreal below) const;
+    // What of this layout's own account disagrees with the document, for
+    // the fuzz target; empty when nothing does.
+    QString mismatch() const;
     // How many paragraphs hold a layout now.
     int laidOut() const { return int(m_shown.size()); }
 
@@ -92,7 +95,7 @@ private:
     void replaceShown() const;
     void drop(int number) const;
     void keepWithinBounds() const;
-    void forget(int from, int to) const;
+    void forget(int from, int to, bool clear = true) const;
     qint64 topOf(int number) const { return m_geometry.top + m_heights.before(number); }
     qint64 contentWidth() const;
     qint64 frameWidth() const;
@@ -109,6 +112,7 @@ private:
     mutable quint32 m_keepFrom = 0; // the layouts of this use on are kept
     void setWide(Paragraph& p, qint64 width) const;
     mutable std::multiset<qint64> m_wide; // the paragraphs' wider than the page
+    bool m_textChanged = false;
     mutable bool m_drawing = false;
     mutable bool m_notifyPending = false;
     mutable bool m_sizeChanged = false;

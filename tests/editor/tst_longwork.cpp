@@ -528,8 +528,8 @@ void tst_longwork::findAsBefore_data()
         row("outside the BMP", wide, u({0x1D538}) + QStringLiteral("y"), 0);
         row("outside the BMP, next line", wide, u({0x1D538}), 3);
     }
-    // The text is searched in pieces of 2^21 characters; this match runs
-    // over the end of the first.
+    // The text is searched in pieces of 2^19 characters; this match runs
+    // over the end of the fourth.
     QString longText;
     while (longText.size() + 100 <= (1 << 21))
         longText += QString(99, QLatin1Char('x')) + QLatin1Char('\n');
