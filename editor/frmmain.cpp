@@ -505,7 +505,7 @@ void frmmain::mnufind_Click()
     FindSteps find(txtkeimeno, strsearch, lngstart);
     {
         LongWork work(this, QStringLiteral("Εύρεση κειμένου…"), true);
-        if (!work.inSteps([&find] { return find.step(25); }, [&find] { return find.permille(); }))
+        if (!work.inSteps([&find] { return find.step(10); }, [&find] { return find.permille(); }))
             return;
     }
     lngstart = find.finish();
