@@ -360,20 +360,29 @@ void TextLayout::replaceShown() const
     }
 }
 
+bool TextLayout::use(const QTextBlock& block, int number) const
+{
+    Paragraph& p = m_paragraphs[size_t(number)];
+    if (p.used == 0)
+        return layOutBlock(block, number);
+    p.used = ++m_clock;
+    return false;
+}
+
+void TextLayout::settle(bool moved) const
+{
+    if (moved)
+        replaceShown();
+    keepWithinBounds();
+    notify();
+}
+
 void TextLayout::ensureLaidOut(const QTextBlock& block, int number) const
 {
     if (number < 0 || number >= int(m_paragraphs.size()))
         return;
-    Paragraph& p = m_paragraphs[size_t(number)];
-    if (p.used != 0) {
-        p.used = ++m_clock;
-        return;
-    }
     m_keepFrom = m_clock + 1;
-    if (layOutBlock(block, number))
-        replaceShown();
-    keepWithinBounds();
-    notify();
+    settle(use(block, number));
 }
 
 void TextLayout::layOut(qreal top, qreal bottom) const
@@ -387,16 +396,9 @@ void TextLayout::layOut(qreal top, qreal bottom) const
          b = b.next(), ++n) {
         if (real(topOf(n)) > bottom)
             break;
-        Paragraph& p = m_paragraphs[size_t(n)];
-        if (p.used != 0)
-            p.used = ++m_clock;
-        else
-            moved |= layOutBlock(b, n);
+        moved |= use(b, n);
     }
-    if (moved)
-        replaceShown();
-    keepWithinBounds();
-    notify();
+    settle(moved);
 }
 
 void TextLayout::drop(int number) const
@@ -576,23 +578,16 @@ void TextLayout::layOutAround(const QTextBlock& block, qreal above, qreal below)
     qint64 reach = 0;
     int n = number;
     for (QTextBlock b = block; b.isValid() && reach <= fixed(above); b = b.previous(), --n) {
-        if (m_paragraphs[size_t(n)].used == 0)
-            moved |= layOutBlock(b, n);
-        m_paragraphs[size_t(n)].used = ++m_clock;
+        moved |= use(b, n);
         reach += m_paragraphs[size_t(n)].height;
     }
     reach = 0;
     n = number;
     for (QTextBlock b = block; b.isValid() && reach <= fixed(below); b = b.next(), ++n) {
-        if (m_paragraphs[size_t(n)].used == 0)
-            moved |= layOutBlock(b, n);
-        m_paragraphs[size_t(n)].used = ++m_clock;
+        moved |= use(b, n);
         reach += m_paragraphs[size_t(n)].height;
     }
-    if (moved)
-        replaceShown();
-    keepWithinBounds();
-    notify();
+    settle(moved);
 }
 
 void TextLayout::draw(QPainter* painter, const PaintContext& context)

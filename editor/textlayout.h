@@ -92,6 +92,10 @@ private:
     // True when its height changed.
     bool layOutBlock(const QTextBlock& block, int number) const;
     void ensureLaidOut(const QTextBlock& block, int number) const;
+    // Lays it out unless it is, and counts it used; true when its height changed.
+    bool use(const QTextBlock& block, int number) const;
+    // After a change of heights: the layouts moved, kept within bounds, told of.
+    void settle(bool moved) const;
     void replaceShown() const;
     void drop(int number) const;
     void keepWithinBounds() const;
