@@ -357,7 +357,10 @@ void tst_textlayout::correctedHeightAboveMovesNothing()
 }
 
 // Scrolling through a long text keeps the layouts within their bound; a
-// paragraph whose layout went is laid out again as it was.
+// paragraph whose layout went is laid out again as it was. (A dropped
+// layout is emptied with QTextLayout::setText(QString()), which frees its
+// glyphs: this fails should the toolkit ever lay a paragraph out from that
+// text rather than from the paragraph's own.)
 void tst_textlayout::farLayoutsDropped()
 {
     RichTextBox box;
