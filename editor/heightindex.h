@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mappedallocator.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -60,7 +62,7 @@ public:
     }
 
 private:
-    std::vector<qint64> m_tree; // 1-based
+    std::vector<qint64, MappedAllocator<qint64>> m_tree; // 1-based
     size_t m_span = 1;
 };
 

@@ -198,7 +198,7 @@ void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             const int shift = fresh - old;
             for (int& n : m_shown)
                 n += n >= first + old ? shift : 0;
-            std::vector<Paragraph> made;
+            std::vector<Paragraph, MappedAllocator<Paragraph>> made;
             made.reserve(size_t(fresh));
             QTextBlock b = head;
             for (int i = 0; i < fresh && b.isValid(); ++i, b = b.next()) {

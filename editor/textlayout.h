@@ -108,7 +108,7 @@ private:
     QTextDocument* m_doc;
     Geometry m_geometry;
     int m_cursorWidth = 1;
-    mutable std::vector<Paragraph> m_paragraphs;
+    mutable std::vector<Paragraph, MappedAllocator<Paragraph>> m_paragraphs;
     mutable HeightIndex m_heights;
     mutable std::vector<int> m_shown; // paragraphs with a layout
     mutable qsizetype m_shownCharacters = 0;
