@@ -17,7 +17,8 @@
 //   cancel      resident memory after fifty cancelled 50 MB Opens over a
 //               50 MB text shown, against after the first
 //   moves       each way to go somewhere in a 50 MB text (keys, scroll bar,
-//               wheel, a screen reader's questions), straight after its Open
+//               wheel, a screen reader's questions), straight after its Open;
+//               a key and Enter typed in its middle
 //   exit        from the answer Yes to Exit until the process is gone
 //
 //   bench_live [runs] [group...]   3 runs unless given; every group unless
@@ -290,6 +291,13 @@ int runCase(const QStringList& a)
         QScrollBar* bar = box->verticalScrollBar();
         auto key = [box](Qt::Key k, Qt::KeyboardModifiers m) { QTest::keyClick(box, k, m); };
         const QString move = side;
+        if (move == QLatin1String("enter") || move == QLatin1String("type")) {
+            // In the middle of the text, shown there.
+            QTextCursor c(box->document());
+            c.setPosition(box->document()->characterCount() / 2);
+            box->setTextCursor(c);
+            idle(200);
+        }
         measured("move", meter, [&] {
             if (move == QLatin1String("ctrlend")) {
                 key(Qt::Key_End, Qt::ControlModifier);
@@ -326,6 +334,10 @@ int runCase(const QStringList& a)
                     QCoreApplication::sendEvent(view, &wheel);
                     QCoreApplication::processEvents();
                 }
+            } else if (move == QLatin1String("enter")) {
+                key(Qt::Key_Return, Qt::NoModifier);
+            } else if (move == QLatin1String("type")) {
+                key(Qt::Key_A, Qt::NoModifier);
             } else if (move == QLatin1String("reader")) {
                 // The extent of the text and of its last character.
                 QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
@@ -539,6 +551,8 @@ int main(int argc, char** argv)
             {"click", "scroll bar clicked at 3/4"},
             {"wheel", "wheel (30 notches)"},
             {"reader", "screen reader: extent of the last character"},
+            {"type", "a key typed in the middle"},
+            {"enter", "Enter in the middle"},
         };
         for (const auto& [name, what] : moves) {
             Figures f;
