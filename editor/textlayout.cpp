@@ -570,11 +570,11 @@ int TextLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) cons
 
 void TextLayout::layOutAround(const QTextBlock& block, qreal above, qreal below) const
 {
-    if (!block.isValid())
+    const int number = block.blockNumber();
+    if (!block.isValid() || number >= int(m_paragraphs.size()))
         return;
     m_keepFrom = m_clock + 1;
     bool moved = false;
-    const int number = block.blockNumber();
     qint64 reach = 0;
     int n = number;
     for (QTextBlock b = block; b.isValid() && reach <= fixed(above); b = b.previous(), --n) {
@@ -583,7 +583,8 @@ void TextLayout::layOutAround(const QTextBlock& block, qreal above, qreal below)
     }
     reach = 0;
     n = number;
-    for (QTextBlock b = block; b.isValid() && reach <= fixed(below); b = b.next(), ++n) {
+    for (QTextBlock b = block; b.isValid() && n < int(m_paragraphs.size()) && reach <= fixed(below);
+         b = b.next(), ++n) {
         moved |= use(b, n);
         reach += m_paragraphs[size_t(n)].height;
     }
