@@ -39,10 +39,12 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
                                               const std::function<bool(qsizetype)>& going, qsizetype piece)
 {
     Built built;
-    // The line ends are read meanwhile on a thread of their own, from its
-    // own copy of the text: "implicitly shared classes can safely be copied
-    // across threads" (Qt's "Thread-Support in Qt Modules").
+    // The line ends and the wrap the text needs are read meanwhile on a
+    // thread of their own, from its own copy of the text: "implicitly shared
+    // classes can safely be copied across threads" (Qt's "Thread-Support in
+    // Qt Modules").
     LineEnds::Found ends;
+    QTextOption::WrapMode wrap = QTextOption::WordWrap;
     struct Joined {
         std::thread t;
         ~Joined()
@@ -50,14 +52,14 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
             if (t.joinable())
                 t.join();
         }
-    } scan{std::thread([&ends, copy = text] { ends = LineEnds::scan(copy); })};
+    } scan{std::thread([&ends, &wrap, copy = text] {
+        ends = LineEnds::scan(copy);
+        wrap = wrapFor(copy);
+    })};
 
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(recipe.font);
-    QTextOption option = recipe.option;
-    built.wrap = wrapFor(text);
-    option.setWrapMode(built.wrap);
-    doc->setDefaultTextOption(option);
+    doc->setDefaultTextOption(recipe.option);
     doc->setDocumentMargin(recipe.margin);
     doc->setIndentWidth(recipe.indent);
     doc->setUseDesignMetrics(recipe.designMetrics);
@@ -84,6 +86,11 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
         at.endEditBlock();
     }
     scan.t.join();
+    // The wrap set once the text is in: the document lays nothing out meanwhile.
+    QTextOption option = recipe.option;
+    built.wrap = wrap;
+    option.setWrapMode(wrap);
+    doc->setDefaultTextOption(option);
     LineEnds::mark(doc.get(), ends);
     built.lineEnd = ends.lineEnd;
     built.ownEnds = !ends.marks.empty();

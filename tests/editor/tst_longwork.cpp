@@ -5,7 +5,6 @@
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
-#include "editor/layoutpause.h"
 #include "editor/longwork.h"
 #include "editor/richtextbox.h"
 #include "editor/statusbar.h"
@@ -224,7 +223,6 @@ private slots:
     void findAsBefore_data();
     void findAsBefore();
     void cancelledFind();
-    void backgroundLayoutPauses();
     void leftDocumentOutlivesTheArea();
 
 private:
@@ -838,8 +836,8 @@ void tst_longwork::findAsBefore_data()
         row("outside the BMP", wide, u({0x1D538}) + QStringLiteral("y"), 0);
         row("outside the BMP, next line", wide, u({0x1D538}), 3);
     }
-    // The laid-out text is searched in pieces of 2^21 characters; this match
-    // runs over the end of the first.
+    // The text is searched in pieces of 2^19 characters; this match runs
+    // over the end of the fourth.
     QString longText;
     while (longText.size() + 100 <= (1 << 21))
         longText += QString(99, QLatin1Char('x')) + QLatin1Char('\n');
@@ -854,7 +852,7 @@ void tst_longwork::findAsBefore()
     QFETCH(QString, search);
     QFETCH(int, start);
     QFETCH(bool, laidOut);
-    // Not laid out to its end, the text is read paragraph by paragraph.
+    // The answers must not depend on how much of the text is laid out.
     if (!laidOut)
         text += QStringLiteral("\n") + QStringLiteral("filler line\n").repeated(20000);
     RichTextBox plain;
@@ -929,26 +927,6 @@ void tst_longwork::cancelledFind()
     RichTextBox plain;
     plain.setText(text);
     QCOMPARE(w.lngstart, plain.Find(QStringLiteral("τέλος"), 2) + 1);
-}
-
-// Find holds back the toolkit's own layout in the background by taking the
-// timer events of the document's layout; should the toolkit lay out by other
-// means, this tells.
-void tst_longwork::backgroundLayoutPauses()
-{
-    RichTextBox box;
-    box.resize(600, 300);
-    box.show();
-    box.setText(QString::fromUtf8(lines(1024 * 1024)));
-    QTextDocument* doc = box.document();
-    // Far below what the area shows, and the first piece laid out.
-    const QTextBlock probe = doc->findBlock(100000);
-    {
-        kelvane::LayoutPause pause(doc->documentLayout());
-        QTest::qWait(1000);
-        QCOMPARE(probe.layout()->lineCount(), 0);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(probe.layout()->lineCount() > 0, 30000);
 }
 
 // At the end of the program the document stays behind, not freed with the area.
