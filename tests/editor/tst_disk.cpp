@@ -17,6 +17,7 @@
 #include "runtime/application.h"
 #include "runtime/failure.h"
 #include "support/fileanswer.h"
+#include "support/filebytes.h"
 #include "support/filesystem.h"
 #include "support/modal.h"
 #include "support/scripted.h"
@@ -63,6 +64,8 @@ using testsupport::SmallFileSystem;
 
 namespace {
 
+using testsupport::readBytes;
+
 const QString title = QStringLiteral("Λάθος επιλογή!");
 const QString question = QStringLiteral("Να αντικατασταθεί?");
 const QString saveFailure = QStringLiteral("Το αρχείο δεν υπάρχει.");
@@ -90,12 +93,6 @@ void open(frmmain& w, const QString& path)
 QString filePath(const QTemporaryDir& dir, const QString& name)
 {
     return QDir::toNativeSeparators(dir.filePath(name));
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes)

@@ -10,6 +10,7 @@
 #include "editor/textcodec.h"
 
 #include "runtime/application.h"
+#include "support/filebytes.h"
 #include "support/modal.h"
 #include "support/scripted.h"
 
@@ -50,6 +51,9 @@ using testsupport::ScriptedMessages;
 
 namespace {
 
+using testsupport::writeBytes;
+using testsupport::readBytes;
+
 // Takes the place of the real file box while it lives: records what every
 // display was shown with and answers with the scripted paths in turn (an
 // empty one, as Cancel gives, once the script runs out).
@@ -84,19 +88,6 @@ QString openFailure(const QString& path)
 QString filePath(const QTemporaryDir& dir, const QString& name)
 {
     return QDir::toNativeSeparators(dir.filePath(name));
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // The Open command with the file box answering `path`.

@@ -11,6 +11,7 @@
 
 #include "runtime/application.h"
 #include "support/fileanswer.h"
+#include "support/filebytes.h"
 #include "support/scripted.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -51,6 +52,8 @@ using testsupport::ScriptedInputs;
 using testsupport::ScriptedMessages;
 
 namespace {
+
+using testsupport::writeBytes;
 
 // Holds the work back while `hold` is set, from its `from`-th question on.
 class HeldWork {
@@ -145,13 +148,6 @@ void whenBoxShows(const QWidget& w, std::function<void(QDialog*)> act)
             act(box);
     });
     poll->start(5);
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QByteArray lines(qsizetype size)

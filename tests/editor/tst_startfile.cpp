@@ -10,6 +10,7 @@
 #include "runtime/application.h"
 #include "runtime/commandline.h"
 #include "runtime/msgbox.h"
+#include "support/filebytes.h"
 #include "support/scripted.h"
 
 #include <QAction>
@@ -35,21 +36,11 @@ using testsupport::ScriptedMessages;
 
 namespace {
 
+using testsupport::writeBytes;
+using testsupport::readBytes;
+
 const QString prompt = QStringLiteral("Πληκτρολογήστε το κείμενό σας εδώ...");
 const QString errorTitle = QStringLiteral("Λάθος επιλογή!");
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // The window as the program brings it up with `argument` on its command
 // line, run from `folder`: shown, then the file opened from the event loop.

@@ -11,6 +11,7 @@
 
 #include "runtime/application.h"
 #include "support/fileanswer.h"
+#include "support/filebytes.h"
 #include "support/filesystem.h"
 #include "support/scripted.h"
 
@@ -56,11 +57,7 @@ using testsupport::SmallFileSystem;
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using testsupport::readBytes;
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
