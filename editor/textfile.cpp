@@ -16,7 +16,11 @@
 
 #include "posixfile.h"
 
-#ifndef Q_OS_UNIX
+#ifdef Q_OS_UNIX
+// sysconf() and the names of its values: without them the machine's memory
+// would silently be taken for a small one's.
+#include <unistd.h>
+#else
 #include <QFileInfo>
 #endif
 

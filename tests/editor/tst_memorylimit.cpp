@@ -24,6 +24,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using kelvane::kNoMemoryLimit;
@@ -64,6 +65,7 @@ private slots:
     void headroom_data();
     void headroom();
     void openHeedsTheAddressSpaceLimit();
+    void unlimitedIsTheMachinesShare();
 };
 
 void tst_memorylimit::headroom_data()
@@ -217,6 +219,17 @@ void tst_memorylimit::openHeedsTheAddressSpaceLimit()
     const QByteArray out = child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
 #endif
+}
+
+// With nothing limiting the process, Open's limit is the machine's share of
+// its physical memory, not a guess at a small machine's.
+void tst_memorylimit::unlimitedIsTheMachinesShare()
+{
+    if (kelvane::memoryHeadroom() != kelvane::kNoMemoryLimit)
+        QSKIP("a memory group or an address-space limit bounds this process");
+    const qint64 memory = qint64(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+    QVERIFY(memory > 0);
+    QCOMPARE(kelvane::readLimit(), std::min(qint64(1) << 30, memory / 2 / 10));
 }
 
 QTEST_MAIN(tst_memorylimit)
