@@ -8,6 +8,9 @@
 //   open N      Open of N MB: ours (the Open command) against decoding the
 //               file and QTextEdit::setPlainText on the GUI thread
 //               (and of a line of 1 MiB without a blank against one with)
+//   lines       files with long lines (1 MiB in one line, 16 MiB in one line,
+//               64 lines of 256 KiB), each beside the same size in ordinary
+//               lines: Open, then Ctrl+End, then a key typed at the end
 //   again       a second 50 MB Open over the first
 //   find        the first Find of the last word of a freshly opened 50 MB
 //               document, against QTextDocument::find and selecting the
@@ -16,7 +19,9 @@
 //   ten         resident memory after ten 50 MB Opens against after the first
 //   exit        from the answer Yes to Exit until the process is gone
 //
-//   bench_live [runs]     3 unless given; the platform is Qt's choice
+//   bench_live [runs] [lines]
+//                         3 runs unless given; `lines`: only the long lines;
+//                         the platform is Qt's choice
 //                         (QT_QPA_PLATFORM), so run it on a real display too
 
 #include "editor/commondialog.h"
@@ -34,6 +39,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -192,6 +198,19 @@ int runCase(const QStringList& a)
             f.edit.setPlainText(decode(warm));
             measured("open", meter, [&] { f.edit.setPlainText(decode(in)); });
         }
+    } else if (op == QLatin1String("lines")) {
+        Window win;
+        win.open(warm);
+        measured("open", meter, [&] { win.open(in); });
+        auto press = [&](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+            QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+            QCoreApplication::sendEvent(win.w.txtkeimeno, &event);
+        };
+        measured("end", meter, [&] { press(Qt::Key_End, Qt::ControlModifier, QString()); });
+        measured("key", meter, [&] { press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
+        meter.start();
+        idle(2000);
+        put("after.stall", double(meter.stop()));
     } else if (op == QLatin1String("again")) {
         Window win;
         win.open(warm);
@@ -325,6 +344,7 @@ int main(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const bool onlyLines = argc > 2 && qstrcmp(argv[2], "lines") == 0;
 
     QTemporaryDir dir;
     const QString warm = dir.filePath(QStringLiteral("warm.txt"));
@@ -352,6 +372,49 @@ int main(int argc, char** argv)
     std::printf("platform %s, %d runs, medians; MB = VmHWM during the work, +MB = that above the start\n\n",
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "(default)" : qgetenv("QT_QPA_PLATFORM").constData(), runs);
     std::printf("%-44s %10s %10s %7s\n", "", "ours", "floor", "ratio");
+
+    {
+        // The benchmark's text with its lines joined by blanks, in lines of
+        // `line` bytes or so (0: one line), each line ended by a line end.
+        auto inLines = [](qsizetype size, qsizetype line) {
+            QByteArray text = bench::mixedText(size);
+            text.truncate(size);
+            text.replace('\n', ' ');
+            if (line > 0)
+                for (qsizetype at = line - 1; at < text.size(); at += line)
+                    text[at] = '\n';
+            return text;
+        };
+        struct Case {
+            const char* name;
+            qsizetype size, line, ordinary;
+        };
+        const Case cases[] = {{"1 MiB in one line", 1 << 20, 0, 64},
+                              {"16 MiB in one line", 16 << 20, 0, 64},
+                              {"64 lines of 256 KiB", 16 << 20, 256 << 10, 64}};
+        for (const Case& c : cases) {
+            const QString longer = dir.filePath(QStringLiteral("long.txt"));
+            const QString ordinary = dir.filePath(QStringLiteral("ordinary.txt"));
+            write(longer, inLines(c.size, c.line));
+            write(ordinary, inLines(c.size, c.ordinary));
+            Figures ours, floor;
+            for (int i = 0; i < runs; ++i) {
+                child({QStringLiteral("lines"), QStringLiteral("ours"), longer, warm, out}, ours);
+                child({QStringLiteral("lines"), QStringLiteral("ours"), ordinary, warm, out}, floor);
+            }
+            const QByteArray tag = QByteArray(c.name) + " (floor: lines of 64)";
+            row((tag + ": Open total").constData(), median(ours["open.ms"]), median(floor["open.ms"]), "ms");
+            row((tag + ": Open stall").constData(), median(ours["open.stall"]), median(floor["open.stall"]), "ms");
+            row((tag + ": Ctrl+End").constData(), median(ours["end.ms"]), median(floor["end.ms"]), "ms");
+            row((tag + ": Ctrl+End stall").constData(), median(ours["end.stall"]), median(floor["end.stall"]), "ms");
+            row((tag + ": key at the end stall").constData(), median(ours["key.stall"]), median(floor["key.stall"]),
+                "ms");
+            row((tag + ": stall 2 s after").constData(), median(ours["after.stall"]), median(floor["after.stall"]),
+                "ms");
+        }
+    }
+    if (onlyLines)
+        return 0;
 
     for (int mb : {1, 10, 50}) {
         Figures ours, floor;

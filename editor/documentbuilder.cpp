@@ -1,6 +1,7 @@
 #include "documentbuilder.h"
 
 #include "lineends.h"
+#include "linepieces.h"
 
 #include <QTextCursor>
 
@@ -48,6 +49,8 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
         }
     } scan{std::thread([&ends, copy = text] { ends = LineEnds::scan(copy); })};
 
+    // The long lines are cut into pieces as the text goes in.
+    const std::vector<LinePieces::Cut> cuts = LinePieces::cuts(text);
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(recipe.font);
     QTextOption option = recipe.option;
@@ -64,9 +67,10 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
         QTextCursor at(doc.get());
         const QTextCharFormat plain = at.charFormat();
         at.beginEditBlock();
+        size_t next = 0;
         for (qsizetype from = 0; from < text.size();) {
             const qsizetype end = pieceEnd(text, from, std::max<qsizetype>(piece, 1));
-            at.insertText(text.mid(from, end - from));
+            at.insertText(cuts.empty() ? text.mid(from, end - from) : LinePieces::withCuts(text, cuts, next, from, end));
             from = end;
             if (going && !going(from))
                 return built;
@@ -80,7 +84,10 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
         at.endEditBlock();
     }
     scan.t.join();
+    LinePieces::addMarks(ends, cuts);
     LineEnds::mark(doc.get(), ends);
+    if (!cuts.empty())
+        LinePieces::noteHeld(doc.get());
     built.lineEnd = ends.lineEnd;
     built.ownEnds = !ends.marks.empty();
     doc->setUndoRedoEnabled(recipe.undo);

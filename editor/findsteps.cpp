@@ -1,5 +1,7 @@
 #include "findsteps.h"
 
+#include "linepieces.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QTextBlock>
@@ -21,7 +23,8 @@ QString FindSteps::searchText(const QString& text)
 FindSteps::FindSteps(QTextEdit* box, const QString& text, int start)
     : m_box(box), m_needle(searchText(text)), m_start(std::max(start, 0))
 {
-    m_end = box->document()->characterCount() - 1;
+    m_pieces = LinePieces::mayHold(box->document());
+    m_end = LinePieces::toText(box->document(), box->document()->characterCount() - 1);
     m_done = text.isEmpty() || m_start > m_end;
     m_read = m_start;
     m_spaced = m_start;
@@ -55,9 +58,11 @@ bool FindSteps::searchPiece()
     QTextDocument* doc = m_box->document();
     if (!m_begun) {
         m_begun = true;
+        // A match may run across a break between the pieces of a long
+        // line: the text is read without them, whole.
         const QTextLayout* end = doc->lastBlock().layout();
-        if (end && end->lineCount() > 0) {
-            m_text = doc->toRawText();
+        if (m_pieces || (end && end->lineCount() > 0)) {
+            m_text = LinePieces::rawText(doc);
             m_whole = true;
             return true;
         }
@@ -127,15 +132,25 @@ bool FindSteps::layOutPiece()
 {
     QTextDocument* doc = m_box->document();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    if (!m_pause)
+    if (!m_pause) {
         m_pause = std::make_unique<LayoutPause>(layout);
-    if (m_laidOut < m_match) {
-        const QTextBlock upTo = doc->findBlock(std::min(m_laidOut + kLayOut, m_match));
+        m_matchAt = LinePieces::toDocument(doc, m_match);
+    }
+    if (m_laidOut < m_matchAt) {
+        const QTextBlock upTo = doc->findBlock(std::min(m_laidOut + kLayOut, m_matchAt));
         QElapsedTimer clock;
         clock.start();
         layout->blockBoundingRect(upTo);
         m_laidOut = upTo.position() + upTo.length();
         return clock.elapsed() < 2;
+    }
+    if (m_pieces) {
+        m_cursor = QTextCursor(doc);
+        m_cursor.setPosition(m_matchAt);
+        m_cursor.setPosition(LinePieces::toDocument(doc, m_match + int(m_needle.size()), true),
+                             QTextCursor::KeepAnchor);
+        m_done = true;
+        return true;
     }
     // The paragraph of the match is searched by the document itself; should
     // the pieces ever read otherwise than the document's own search, the
@@ -159,7 +174,7 @@ int FindSteps::permille() const
     const int span = std::max(m_end - m_start, 1);
     if (!m_searched)
         return int(qint64(m_read - m_start) * 100 / span);
-    return 100 + int(qint64(std::min(m_laidOut, m_match)) * 900 / std::max(m_match, 1));
+    return 100 + int(qint64(std::min(m_laidOut, m_matchAt)) * 900 / std::max(m_matchAt, 1));
 }
 
 int FindSteps::finish()

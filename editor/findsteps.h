@@ -50,7 +50,9 @@ private:
     int m_spaced = 0; // its no-break spaces read as spaces up to here
     bool m_whole = false;
     bool m_begun = false;
-    int m_match = -1;
+    int m_match = -1; // a position of the text
+    int m_matchAt = 0; // the same in the document
+    bool m_pieces = false; // the document may hold breaks between the pieces of a line
     QTextCursor m_cursor;
     int m_laidOut = 0; // characters known laid out
     std::unique_ptr<LayoutPause> m_pause;

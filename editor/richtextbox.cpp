@@ -1,6 +1,7 @@
 #include "richtextbox.h"
 
 #include "findsteps.h"
+#include "linepieces.h"
 
 #include "runtime/failure.h"
 #include "runtime/regional.h"
@@ -14,6 +15,9 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace kelvane {
 
@@ -41,9 +45,17 @@ void RichTextBox::setText(const QString& text)
         setPlainText(QString());
         setWordWrapMode(wrap);
     }
-    setPlainText(text);
-    const LineEnds::Found ends = LineEnds::scan(text);
+    const std::vector<LinePieces::Cut> cuts = LinePieces::cuts(text);
+    if (cuts.empty()) {
+        setPlainText(text);
+    } else {
+        size_t next = 0;
+        setPlainText(LinePieces::withCuts(text, cuts, next, 0, text.size()));
+    }
+    LineEnds::Found ends = LineEnds::scan(text);
+    LinePieces::addMarks(ends, cuts);
     LineEnds::mark(document(), ends);
+    LinePieces::noteHeld(document(), !cuts.empty());
     m_ends.set(ends.lineEnd, !ends.marks.empty());
 }
 
@@ -117,7 +129,90 @@ void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
     // the next text set decides afresh.
     if (wordWrapMode() != QTextOption::WrapAnywhere && DocumentBuilder::wrapFor(text) == QTextOption::WrapAnywhere)
         setWordWrapMode(QTextOption::WrapAnywhere);
+    at.beginEditBlock();
+    const int from = at.selectionStart();
     PlainText::insert(at, text, m_ends);
+    keepPiecesShort(from, at.position());
+    at.endEditBlock();
+}
+
+void RichTextBox::keepPiecesShort(int from, int to)
+{
+    if (LinePieces::cut(document(), from, to))
+        m_ends.noteOwn(true);
+}
+
+// Whether the toolkit's own edit of the selection (a key, an input method's
+// text) may leave the caret's paragraph longer than a piece: it joins at
+// most the paragraphs of the selection, or the caret's and its neighbours.
+bool RichTextBox::mayOutgrowPiece(qsizetype typed) const
+{
+    const QTextCursor c = textCursor();
+    const QTextDocument* doc = document();
+    QTextBlock first = doc->findBlock(c.selectionStart());
+    QTextBlock last = doc->findBlock(c.selectionEnd());
+    if (!c.hasSelection()) {
+        first = first.previous().isValid() ? first.previous() : first;
+        last = last.next().isValid() ? last.next() : last;
+    }
+    qsizetype n = typed;
+    for (QTextBlock b = first; b.isValid() && n <= LinePieces::bound(); b = b.next()) {
+        n += b.length();
+        if (b == last)
+            break;
+    }
+    return n > LinePieces::bound();
+}
+
+// Such an edit, with the caret's paragraph cut after it, as one undo step:
+// an undo never leaves a paragraph longer than a piece, nor does nothing
+// to be seen. (A cut joined to the toolkit's own typing step afterwards
+// would be undone on its own.)
+template <class Edit>
+void RichTextBox::editKeepingPiecesShort(qsizetype typed, Edit edit)
+{
+    if (isReadOnly() || !mayOutgrowPiece(typed)) {
+        edit();
+        return;
+    }
+    QTextCursor group(document());
+    group.beginEditBlock();
+    edit();
+    const QTextBlock block = textCursor().block();
+    keepPiecesShort(block.position(), block.position());
+    group.endEditBlock();
+    ensureCursorVisible();
+}
+
+// A piece break stands for no character: the keys that move over or delete
+// one character step over it first, so that they take one of the text.
+void RichTextBox::stepOverPieceBreak(const QKeyEvent* event)
+{
+    QTextCursor c = textCursor();
+    const bool select = event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectPreviousChar)
+                        || event->matches(QKeySequence::SelectNextWord)
+                        || event->matches(QKeySequence::SelectPreviousWord);
+    if (c.hasSelection() && !select)
+        return;
+    const bool backspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+    const bool forward = select ? event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectNextWord)
+                                : event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord)
+                                      || event->matches(QKeySequence::MoveToNextChar)
+                                      || event->matches(QKeySequence::MoveToNextWord);
+    const bool backward = !forward
+                          && (select || backspace || event->matches(QKeySequence::DeleteStartOfWord)
+                              || event->matches(QKeySequence::MoveToPreviousChar)
+                              || event->matches(QKeySequence::MoveToPreviousWord));
+    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const int was = c.position();
+    if (forward)
+        while (c.atBlockEnd() && LinePieces::endsPiece(c.block()))
+            c.setPosition(c.position() + 1, mode);
+    if (backward)
+        while (c.atBlockStart() && LinePieces::continuesLine(c.block()))
+            c.setPosition(c.position() - 1, mode);
+    if (c.position() != was)
+        setTextCursor(c);
 }
 
 PlainText::Parts RichTextBox::rawText() const
@@ -126,6 +221,13 @@ PlainText::Parts RichTextBox::rawText() const
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!isReadOnly() && LinePieces::mayHold(document()))
+        stepOverPieceBreak(event);
+    editKeepingPiecesShort(event->text().size(), [&] { keyPress(event); });
+}
+
+void RichTextBox::keyPress(QKeyEvent* event)
 {
     if (isReadOnly() || !event->matches(QKeySequence::InsertParagraphSeparator)) {
         // A paragraph separator typed (a keyboard layout may have one) stays
@@ -160,7 +262,8 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event)
     bool breaks = false;
     LineEnds::forEachBreak(commit, [&](LineEnds::End) { breaks = true; });
     if (!breaks || isReadOnly() || event->replacementLength() != 0) {
-        QTextEdit::inputMethodEvent(event);
+        editKeepingPiecesShort(commit.size() + event->preeditString().size() + std::abs(event->replacementLength()),
+                               [&] { QTextEdit::inputMethodEvent(event); });
         return;
     }
     setSelText(commit);
@@ -199,11 +302,51 @@ void RichTextBox::setSelText(const QString& text)
     setTextCursor(cursor);
 }
 
+int RichTextBox::SelStart() const
+{
+    return position(textCursor().selectionStart());
+}
+
+int RichTextBox::SelLength() const
+{
+    const QTextCursor c = textCursor();
+    return position(c.selectionEnd()) - position(c.selectionStart());
+}
+
+void RichTextBox::setSelStart(int start)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(documentPosition(std::clamp(start, 0, position(document()->characterCount() - 1))));
+    setTextCursor(c);
+}
+
+void RichTextBox::setSelLength(int length)
+{
+    const int start = SelStart();
+    const int end = std::clamp(start + std::max(length, 0), start, position(document()->characterCount() - 1));
+    QTextCursor c = textCursor();
+    c.setPosition(documentPosition(start));
+    c.setPosition(documentPosition(end, true), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+int RichTextBox::position(int documentPosition) const
+{
+    return LinePieces::toText(document(), documentPosition);
+}
+
+int RichTextBox::documentPosition(int position, bool before) const
+{
+    return LinePieces::toDocument(document(), position, before);
+}
+
 int RichTextBox::Find(const QString& text, int start)
 {
     const QTextDocument* doc = document();
     if (start < 0)
         start = 0;
+    if (LinePieces::mayHold(doc))
+        return findAcrossPieces(text, start);
     if (text.isEmpty() || start > doc->characterCount() - 1)
         return -1;
     const QTextCursor match = doc->find(FindSteps::searchText(text), start);
@@ -211,6 +354,26 @@ int RichTextBox::Find(const QString& text, int start)
         return -1;
     setTextCursor(match);
     return match.selectionStart();
+}
+
+// A match may run across a piece break, which the document's own search
+// never does: the text without them is searched, as the document searches
+// each paragraph.
+int RichTextBox::findAcrossPieces(const QString& text, int start)
+{
+    QString all = LinePieces::rawText(document());
+    if (text.isEmpty() || start > all.size() || text.contains(QChar::ParagraphSeparator))
+        return -1;
+    all.replace(QChar::Nbsp, QLatin1Char(' '));
+    const QString needle = FindSteps::searchText(text);
+    const int at = int(all.indexOf(needle, start, Qt::CaseInsensitive));
+    if (at < 0)
+        return -1;
+    QTextCursor match(document());
+    match.setPosition(documentPosition(at));
+    match.setPosition(documentPosition(at + int(needle.size()), true), QTextCursor::KeepAnchor);
+    setTextCursor(match);
+    return at;
 }
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const
@@ -306,7 +469,20 @@ void RichTextBox::setSelAlignment(qint32 code)
         throw runtime::Failure(
             QStringLiteral("Η στοίχιση %1 δεν υπάρχει: 0 είναι αριστερά, 1 δεξιά και 2 στο κέντρο.").arg(code));
     }
-    setAlignment(alignment);
+    // Every paragraph of each line that the selection touches, its pieces too.
+    QTextCursor c = textCursor();
+    QTextBlock first = document()->findBlock(c.selectionStart());
+    QTextBlock last = document()->findBlock(c.selectionEnd());
+    while (LinePieces::continuesLine(first))
+        first = first.previous();
+    while (LinePieces::endsPiece(last))
+        last = last.next();
+    QTextCursor lines(document());
+    lines.setPosition(first.position());
+    lines.setPosition(last.position(), QTextCursor::KeepAnchor);
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    lines.mergeBlockFormat(format);
 }
 
 void RichTextBox::setFontStrikethrough(bool on)

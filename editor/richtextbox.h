@@ -59,6 +59,18 @@ public:
     QString SelText() const;
     void setSelText(const QString& text);
 
+    // The selection's start and length as positions of the text (a line end
+    // one, a break between the pieces of a long line none). Setting the
+    // start leaves nothing selected; setting the length selects from it.
+    int SelStart() const;
+    int SelLength() const;
+    void setSelStart(int start);
+    void setSelLength(int length);
+    // A position of the document as one of the text, and back (at a piece
+    // break, the document position after it, or before it when asked).
+    int position(int documentPosition) const;
+    int documentPosition(int position, bool before = false) const;
+
     // Selects the first match of `text` at or after `start` and returns its
     // position, or -1. Case-insensitive, accent-sensitive, anywhere in a word;
     // a negative start searches from the top.
@@ -98,6 +110,13 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void keyPress(QKeyEvent* event);
+    void stepOverPieceBreak(const QKeyEvent* event);
+    void keepPiecesShort(int from, int to);
+    bool mayOutgrowPiece(qsizetype typed) const;
+    template <class Edit>
+    void editKeepingPiecesShort(qsizetype typed, Edit edit);
+    int findAcrossPieces(const QString& text, int start);
     void clearCaretMark();
     void setWrap(QTextOption::WrapMode wrap);
 
