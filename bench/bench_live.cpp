@@ -378,11 +378,15 @@ int main(int argc, char** argv)
         // `line` bytes or so (0: one line), each line ended by a line end.
         auto inLines = [](qsizetype size, qsizetype line) {
             QByteArray text = bench::mixedText(size);
-            text.truncate(size);
             text.replace('\n', ' ');
+            // A blank becomes the line end, never a byte of a Greek letter.
             if (line > 0)
-                for (qsizetype at = line - 1; at < text.size(); at += line)
+                for (qsizetype at = line - 1; at < text.size(); at += line) {
+                    at = text.indexOf(' ', at);
+                    if (at < 0)
+                        break;
                     text[at] = '\n';
+                }
             return text;
         };
         struct Case {

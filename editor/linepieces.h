@@ -23,10 +23,11 @@ namespace kelvane {
 // count no such break; positions of the document count each as one.
 class LinePieces {
 public:
-    // Characters of the longest piece. One layout of a piece of 8 Ki
-    // characters takes about 2 ms (3 ms with no blank to wrap at) on a
-    // machine where one of 64 Ki takes 10 to 110 ms.
-    static constexpr int kBound = 8 * 1024;
+    // Characters of the longest piece (4 KiB). Laying out one takes about
+    // half a millisecond, one of 8 Ki about 2 ms and one of 64 Ki 10 to
+    // 110 ms; but showing a new document lays out its first few dozen
+    // paragraphs at once, about 30 ms of pieces this long, 120 ms of 8 Ki.
+    static constexpr int kBound = 2 * 1024;
     static int bound();
     // For tests: small texts reach a small bound. Any thread may read it.
     static void setBound(int characters);
