@@ -402,13 +402,41 @@ runtime::Failure refusedSize(const QString& given)
 
 } // namespace
 
+// A selection across the pieces of a line formats its characters, not the
+// breaks between the pieces: a break's format is the one its next piece
+// would show with nothing in it.
+void RichTextBox::mergeSelFormat(const QTextCharFormat& format)
+{
+    const QTextCursor c = textCursor();
+    QTextDocument* doc = document();
+    if (!c.hasSelection() || !LinePieces::mayHold(doc)) {
+        mergeCurrentCharFormat(format);
+        return;
+    }
+    const int end = c.selectionEnd();
+    QTextCursor part(doc);
+    part.beginEditBlock();
+    int from = c.selectionStart();
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && from < end; b = b.next()) {
+        const int breakAt = b.position() + b.length() - 1;
+        const int to = std::min(LinePieces::endsPiece(b) ? breakAt : breakAt + 1, end);
+        if (to > from) {
+            part.setPosition(from);
+            part.setPosition(to, QTextCursor::KeepAnchor);
+            part.mergeCharFormat(format);
+        }
+        from = breakAt + 1;
+    }
+    part.endEditBlock();
+}
+
 void RichTextBox::setSelFontName(const QString& name)
 {
     if (name.isEmpty())
         return;
     QTextCharFormat format;
     format.setFontFamilies(QStringList{name});
-    mergeCurrentCharFormat(format);
+    mergeSelFormat(format);
 }
 
 void RichTextBox::setSelFontSize(float points)
@@ -418,7 +446,7 @@ void RichTextBox::setSelFontSize(float points)
         throw refusedSize(QLocale().toString(points));
     QTextCharFormat format;
     format.setFontPointSize(points);
-    mergeCurrentCharFormat(format);
+    mergeSelFormat(format);
 }
 
 void RichTextBox::setSelFontSize(const QString& points)
@@ -441,21 +469,21 @@ void RichTextBox::setSelBold(bool on)
 {
     QTextCharFormat format;
     format.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    mergeCurrentCharFormat(format);
+    mergeSelFormat(format);
 }
 
 void RichTextBox::setSelItalic(bool on)
 {
     QTextCharFormat format;
     format.setFontItalic(on);
-    mergeCurrentCharFormat(format);
+    mergeSelFormat(format);
 }
 
 void RichTextBox::setSelUnderline(bool on)
 {
     QTextCharFormat format;
     format.setFontUnderline(on);
-    mergeCurrentCharFormat(format);
+    mergeSelFormat(format);
 }
 
 void RichTextBox::setSelAlignment(qint32 code)

@@ -117,6 +117,7 @@ private:
     template <class Edit>
     void editKeepingPiecesShort(qsizetype typed, Edit edit);
     int findAcrossPieces(const QString& text, int start);
+    void mergeSelFormat(const QTextCharFormat& format);
     void clearCaretMark();
     void setWrap(QTextOption::WrapMode wrap);
 

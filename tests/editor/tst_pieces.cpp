@@ -79,6 +79,7 @@ private slots:
     void typingAndPastingKeepPiecesShort();
     void undoAndRedoShowNoBreak();
     void alignmentTakesTheWholeLine();
+    void formatsTheCharactersNotTheBreak();
 };
 
 void tst_pieces::longLinesAreCutWhereTheyMayWrap_data()
@@ -402,6 +403,35 @@ void tst_pieces::alignmentTakesTheWholeLine()
     for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
         right += b.blockFormat().alignment() == Qt::AlignRight;
     QCOMPARE(right, 4);
+}
+
+void tst_pieces::formatsTheCharactersNotTheBreak()
+{
+    SmallPieces small(4);
+    RichTextBox box;
+    box.setText(QStringLiteral("abcdefgh\nij"));
+    box.setSelStart(2);
+    box.setSelLength(7);
+    box.setSelBold(true);
+    box.setSelFontSize(20.0f);
+    QString bold;
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const bool on = f.charFormat().fontWeight() == QFont::Bold && f.charFormat().fontPointSize() == 20;
+            bold += on ? f.text().toUpper() : f.text();
+        }
+        // Each break's own format: a piece break's stays as it was.
+        if (b.next().isValid())
+            bold += b.next().charFormat().fontWeight() == QFont::Bold ? u'B' : u'.';
+    }
+    QCOMPARE(bold, QStringLiteral("abCD.EFGHBij"));
+    // Each command one undo step.
+    box.undo();
+    box.undo();
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            QVERIFY(it.fragment().charFormat().fontWeight() != QFont::Bold);
 }
 
 QTEST_MAIN(tst_pieces)
