@@ -2,6 +2,7 @@
 
 #include "findsteps.h"
 #include "linepieces.h"
+#include "textareaaccessible.h"
 
 #include "runtime/failure.h"
 #include "runtime/regional.h"
@@ -23,6 +24,7 @@ namespace kelvane {
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
 {
+    installTextAreaAccessibility();
     setAcceptRichText(false);
     // A long text is laid out once more whenever this bar comes or goes, as
     // the width of the lines changes with it; always there, it never does.

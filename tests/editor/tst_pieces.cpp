@@ -11,6 +11,7 @@
 
 #include "support/scripted.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -80,6 +81,7 @@ private slots:
     void undoAndRedoShowNoBreak();
     void alignmentTakesTheWholeLine();
     void formatsTheCharactersNotTheBreak();
+    void screenReaderCountsNoBreak();
 };
 
 void tst_pieces::longLinesAreCutWhereTheyMayWrap_data()
@@ -432,6 +434,39 @@ void tst_pieces::formatsTheCharactersNotTheBreak()
     for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
             QVERIFY(it.fragment().charFormat().fontWeight() != QFont::Bold);
+}
+
+// What a screen reader is told: the text's characters, a line end one each.
+void tst_pieces::screenReaderCountsNoBreak()
+{
+    SmallPieces small(4);
+    RichTextBox box;
+    box.setText(QStringLiteral("one twothree\r\nfour"));
+    QCOMPARE(shape(box.document()), QStringLiteral("one |twot|hree/four"));
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(area);
+    QAccessibleTextInterface* text = area->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 17);
+    QCOMPARE(text->text(0, 17), QStringLiteral("one twothree\nfour"));
+    QCOMPARE(text->text(6, 10), QStringLiteral("othr"));
+    int start = 0, end = 0;
+    QCOMPARE(text->textAtOffset(9, QAccessible::WordBoundary, &start, &end), QStringLiteral("twothree"));
+    QCOMPARE(start, 4);
+    QCOMPARE(end, 12);
+    QCOMPARE(text->textAtOffset(2, QAccessible::LineBoundary, &start, &end), QStringLiteral("one twothree\n"));
+    QCOMPARE(text->textAfterOffset(2, QAccessible::LineBoundary, &start, &end), QStringLiteral("four"));
+    text->setSelection(0, 7, 14);
+    QCOMPARE(box.SelText(), QStringLiteral("three\r\nf"));
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 7);
+    QCOMPARE(end, 14);
+    text->setCursorPosition(8);
+    QCOMPARE(text->cursorPosition(), 8);
+    QCOMPARE(box.SelStart(), 8);
+    area->editableTextInterface()->replaceText(3, 5, QStringLiteral("-"));
+    QCOMPARE(box.Text(), QStringLiteral("one-wothree\r\nfour"));
+    QCOMPARE(text->characterCount(), 16);
 }
 
 QTEST_MAIN(tst_pieces)
