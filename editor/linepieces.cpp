@@ -187,6 +187,88 @@ QString LinePieces::rawText(const QTextDocument* doc)
     return raw;
 }
 
+QTextCursor LinePieces::find(QTextDocument* doc, const QString& needle, int start)
+{
+    QString all = rawText(doc);
+    if (needle.isEmpty() || start > all.size() || needle.contains(QChar::ParagraphSeparator))
+        return QTextCursor();
+    all.replace(QChar::Nbsp, QLatin1Char(' '));
+    const int at = int(all.indexOf(needle, std::max(start, 0), Qt::CaseInsensitive));
+    if (at < 0)
+        return QTextCursor();
+    QTextCursor match(doc);
+    match.setPosition(toDocument(doc, at));
+    match.setPosition(toDocument(doc, at + int(needle.size()), true), QTextCursor::KeepAnchor);
+    return match;
+}
+
+bool LinePieces::stepOver(QTextCursor& cursor, bool forward, bool keepAnchor)
+{
+    const QTextCursor::MoveMode mode = keepAnchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const int was = cursor.position();
+    if (forward)
+        while (cursor.atBlockEnd() && endsPiece(cursor.block()))
+            cursor.setPosition(cursor.position() + 1, mode);
+    else
+        while (cursor.atBlockStart() && continuesLine(cursor.block()))
+            cursor.setPosition(cursor.position() - 1, mode);
+    return cursor.position() != was;
+}
+
+bool LinePieces::mayOutgrow(const QTextCursor& cursor, qsizetype typed)
+{
+    const QTextDocument* doc = cursor.document();
+    QTextBlock first = doc->findBlock(cursor.selectionStart());
+    QTextBlock last = doc->findBlock(cursor.selectionEnd());
+    if (!cursor.hasSelection()) {
+        first = first.previous().isValid() ? first.previous() : first;
+        last = last.next().isValid() ? last.next() : last;
+    }
+    const int b = bound();
+    qsizetype n = typed;
+    for (QTextBlock block = first; block.isValid() && n <= b; block = block.next()) {
+        n += block.length();
+        if (block == last)
+            break;
+    }
+    return n > b;
+}
+
+void LinePieces::mergeCharFormat(const QTextCursor& selection, const QTextCharFormat& format)
+{
+    QTextDocument* doc = selection.document();
+    const int end = selection.selectionEnd();
+    QTextCursor part(doc);
+    part.beginEditBlock();
+    int from = selection.selectionStart();
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && from < end; b = b.next()) {
+        const int breakAt = b.position() + b.length() - 1;
+        const int to = std::min(endsPiece(b) ? breakAt : breakAt + 1, end);
+        if (to > from) {
+            part.setPosition(from);
+            part.setPosition(to, QTextCursor::KeepAnchor);
+            part.mergeCharFormat(format);
+        }
+        from = breakAt + 1;
+    }
+    part.endEditBlock();
+}
+
+QTextCursor LinePieces::wholeLines(const QTextCursor& selection)
+{
+    const QTextDocument* doc = selection.document();
+    QTextBlock first = doc->findBlock(selection.selectionStart());
+    QTextBlock last = doc->findBlock(selection.selectionEnd());
+    while (continuesLine(first))
+        first = first.previous();
+    while (endsPiece(last))
+        last = last.next();
+    QTextCursor lines(selection);
+    lines.setPosition(first.position());
+    lines.setPosition(last.position(), QTextCursor::KeepAnchor);
+    return lines;
+}
+
 bool LinePieces::cut(QTextDocument* doc, int from, int to)
 {
     const int b = bound();

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QTextBlock;
+class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -69,6 +70,26 @@ public:
     // The document's characters with each paragraph break as U+2029 and no
     // piece break: indices are positions of the text.
     static QString rawText(const QTextDocument* doc);
+
+    // ---- Editing across the breaks ----
+    // The first match of a search text (no paragraph break in it) at or
+    // after a position of the text, across piece breaks, the case aside, as
+    // the document searches each paragraph; a null cursor when none.
+    static QTextCursor find(QTextDocument* doc, const QString& needle, int start);
+    // The cursor moved over the piece breaks next to it, forward or back,
+    // its anchor kept or not; whether it moved.
+    static bool stepOver(QTextCursor& cursor, bool forward, bool keepAnchor);
+    // Whether an edit of the cursor's selection inserting `typed`
+    // characters may leave a paragraph longer than a piece: it joins at most
+    // the paragraphs of the selection, or the caret's and its neighbours.
+    static bool mayOutgrow(const QTextCursor& cursor, qsizetype typed);
+    // The selection's characters take the format, the piece breaks among
+    // them not: a break's format is the one its next piece would show with
+    // nothing in it. One undo step.
+    static void mergeCharFormat(const QTextCursor& selection, const QTextCharFormat& format);
+    // From the start of the first line of the text that the selection
+    // touches to the start of the last piece of its last line.
+    static QTextCursor wholeLines(const QTextCursor& selection);
 
     // Cuts each paragraph that the document range [from, to] touches and
     // that is longer than the bound, in the edit block that is open.

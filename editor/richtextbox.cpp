@@ -144,28 +144,6 @@ void RichTextBox::keepPiecesShort(int from, int to)
         m_ends.noteOwn(true);
 }
 
-// Whether the toolkit's own edit of the selection (a key, an input method's
-// text) may leave the caret's paragraph longer than a piece: it joins at
-// most the paragraphs of the selection, or the caret's and its neighbours.
-bool RichTextBox::mayOutgrowPiece(qsizetype typed) const
-{
-    const QTextCursor c = textCursor();
-    const QTextDocument* doc = document();
-    QTextBlock first = doc->findBlock(c.selectionStart());
-    QTextBlock last = doc->findBlock(c.selectionEnd());
-    if (!c.hasSelection()) {
-        first = first.previous().isValid() ? first.previous() : first;
-        last = last.next().isValid() ? last.next() : last;
-    }
-    qsizetype n = typed;
-    for (QTextBlock b = first; b.isValid() && n <= LinePieces::bound(); b = b.next()) {
-        n += b.length();
-        if (b == last)
-            break;
-    }
-    return n > LinePieces::bound();
-}
-
 // Such an edit, with the caret's paragraph cut after it, as one undo step:
 // an undo never leaves a paragraph longer than a piece, nor does nothing
 // to be seen. (A cut joined to the toolkit's own typing step afterwards
@@ -173,7 +151,7 @@ bool RichTextBox::mayOutgrowPiece(qsizetype typed) const
 template <class Edit>
 void RichTextBox::editKeepingPiecesShort(qsizetype typed, Edit edit)
 {
-    if (isReadOnly() || !mayOutgrowPiece(typed)) {
+    if (isReadOnly() || !LinePieces::mayOutgrow(textCursor(), typed)) {
         edit();
         return;
     }
@@ -190,30 +168,20 @@ void RichTextBox::editKeepingPiecesShort(qsizetype typed, Edit edit)
 // one character step over it first, so that they take one of the text.
 void RichTextBox::stepOverPieceBreak(const QKeyEvent* event)
 {
+    using K = QKeySequence;
+    const bool select = event->matches(K::SelectNextChar) || event->matches(K::SelectPreviousChar)
+                        || event->matches(K::SelectNextWord) || event->matches(K::SelectPreviousWord);
     QTextCursor c = textCursor();
-    const bool select = event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectPreviousChar)
-                        || event->matches(QKeySequence::SelectNextWord)
-                        || event->matches(QKeySequence::SelectPreviousWord);
     if (c.hasSelection() && !select)
         return;
     const bool backspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
-    const bool forward = select ? event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectNextWord)
-                                : event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord)
-                                      || event->matches(QKeySequence::MoveToNextChar)
-                                      || event->matches(QKeySequence::MoveToNextWord);
+    const bool forward = select ? event->matches(K::SelectNextChar) || event->matches(K::SelectNextWord)
+                                : event->matches(K::Delete) || event->matches(K::DeleteEndOfWord)
+                                      || event->matches(K::MoveToNextChar) || event->matches(K::MoveToNextWord);
     const bool backward = !forward
-                          && (select || backspace || event->matches(QKeySequence::DeleteStartOfWord)
-                              || event->matches(QKeySequence::MoveToPreviousChar)
-                              || event->matches(QKeySequence::MoveToPreviousWord));
-    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
-    const int was = c.position();
-    if (forward)
-        while (c.atBlockEnd() && LinePieces::endsPiece(c.block()))
-            c.setPosition(c.position() + 1, mode);
-    if (backward)
-        while (c.atBlockStart() && LinePieces::continuesLine(c.block()))
-            c.setPosition(c.position() - 1, mode);
-    if (c.position() != was)
+                          && (select || backspace || event->matches(K::DeleteStartOfWord)
+                              || event->matches(K::MoveToPreviousChar) || event->matches(K::MoveToPreviousWord));
+    if ((forward || backward) && LinePieces::stepOver(c, forward, select))
         setTextCursor(c);
 }
 
@@ -347,8 +315,13 @@ int RichTextBox::Find(const QString& text, int start)
     const QTextDocument* doc = document();
     if (start < 0)
         start = 0;
-    if (LinePieces::mayHold(doc))
-        return findAcrossPieces(text, start);
+    if (LinePieces::mayHold(doc)) {
+        const QTextCursor match = LinePieces::find(document(), FindSteps::searchText(text), start);
+        if (match.isNull())
+            return -1;
+        setTextCursor(match);
+        return position(match.selectionStart());
+    }
     if (text.isEmpty() || start > doc->characterCount() - 1)
         return -1;
     const QTextCursor match = doc->find(FindSteps::searchText(text), start);
@@ -356,26 +329,6 @@ int RichTextBox::Find(const QString& text, int start)
         return -1;
     setTextCursor(match);
     return match.selectionStart();
-}
-
-// A match may run across a piece break, which the document's own search
-// never does: the text without them is searched, as the document searches
-// each paragraph.
-int RichTextBox::findAcrossPieces(const QString& text, int start)
-{
-    QString all = LinePieces::rawText(document());
-    if (text.isEmpty() || start > all.size() || text.contains(QChar::ParagraphSeparator))
-        return -1;
-    all.replace(QChar::Nbsp, QLatin1Char(' '));
-    const QString needle = FindSteps::searchText(text);
-    const int at = int(all.indexOf(needle, start, Qt::CaseInsensitive));
-    if (at < 0)
-        return -1;
-    QTextCursor match(document());
-    match.setPosition(documentPosition(at));
-    match.setPosition(documentPosition(at + int(needle.size()), true), QTextCursor::KeepAnchor);
-    setTextCursor(match);
-    return at;
 }
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const
@@ -404,32 +357,13 @@ runtime::Failure refusedSize(const QString& given)
 
 } // namespace
 
-// A selection across the pieces of a line formats its characters, not the
-// breaks between the pieces: a break's format is the one its next piece
-// would show with nothing in it.
 void RichTextBox::mergeSelFormat(const QTextCharFormat& format)
 {
-    const QTextCursor c = textCursor();
-    QTextDocument* doc = document();
-    if (!c.hasSelection() || !LinePieces::mayHold(doc)) {
+    QTextCursor c = textCursor();
+    if (c.hasSelection() && LinePieces::mayHold(document()))
+        LinePieces::mergeCharFormat(c, format);
+    else
         mergeCurrentCharFormat(format);
-        return;
-    }
-    const int end = c.selectionEnd();
-    QTextCursor part(doc);
-    part.beginEditBlock();
-    int from = c.selectionStart();
-    for (QTextBlock b = doc->findBlock(from); b.isValid() && from < end; b = b.next()) {
-        const int breakAt = b.position() + b.length() - 1;
-        const int to = std::min(LinePieces::endsPiece(b) ? breakAt : breakAt + 1, end);
-        if (to > from) {
-            part.setPosition(from);
-            part.setPosition(to, QTextCursor::KeepAnchor);
-            part.mergeCharFormat(format);
-        }
-        from = breakAt + 1;
-    }
-    part.endEditBlock();
 }
 
 void RichTextBox::setSelFontName(const QString& name)
@@ -500,16 +434,7 @@ void RichTextBox::setSelAlignment(qint32 code)
             QStringLiteral("Η στοίχιση %1 δεν υπάρχει: 0 είναι αριστερά, 1 δεξιά και 2 στο κέντρο.").arg(code));
     }
     // Every paragraph of each line that the selection touches, its pieces too.
-    QTextCursor c = textCursor();
-    QTextBlock first = document()->findBlock(c.selectionStart());
-    QTextBlock last = document()->findBlock(c.selectionEnd());
-    while (LinePieces::continuesLine(first))
-        first = first.previous();
-    while (LinePieces::endsPiece(last))
-        last = last.next();
-    QTextCursor lines(document());
-    lines.setPosition(first.position());
-    lines.setPosition(last.position(), QTextCursor::KeepAnchor);
+    QTextCursor lines = LinePieces::wholeLines(textCursor());
     QTextBlockFormat format;
     format.setAlignment(alignment);
     lines.mergeBlockFormat(format);

@@ -113,10 +113,8 @@ private:
     void keyPress(QKeyEvent* event);
     void stepOverPieceBreak(const QKeyEvent* event);
     void keepPiecesShort(int from, int to);
-    bool mayOutgrowPiece(qsizetype typed) const;
     template <class Edit>
     void editKeepingPiecesShort(qsizetype typed, Edit edit);
-    int findAcrossPieces(const QString& text, int start);
     void mergeSelFormat(const QTextCharFormat& format);
     void clearCaretMark();
     void setWrap(QTextOption::WrapMode wrap);
