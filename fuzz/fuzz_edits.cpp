@@ -306,7 +306,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 2048)
         return -1;
     FuzzedDataProvider in(data, size);
-    kelvane::LinePieces::setBound(in.ConsumeIntegralInRange<int>(2, 24));
+    // From the size, so that the seeds' bytes keep their meaning; now and
+    // then the program's own bound.
+    kelvane::LinePieces::setBound(size % 24 == 23 ? kelvane::LinePieces::kBound : int(2 + size % 24));
     Model m;
     box->setText(QString());
     m.set(QString());
