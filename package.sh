@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # ./package.sh — installs what is missing, builds in Release and makes the
 # Debian package build/package/kelvane_<version>_<arch>.deb with CPack.
 set -euo pipefail

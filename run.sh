@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# ./run.sh kelvane | tobrin — installs what is missing, builds, starts the program.
+
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# ./run.sh kelvane | tobrin [argument...] — installs what is missing, builds,
+# starts the program with the arguments, in the folder it was called from.
 set -euo pipefail
+here=$PWD
 cd "$(dirname "$0")"
+tree=$PWD
 
 program="${1:-}"
 case "$program" in
-  kelvane|tobrin) ;;
-  *) echo "usage: ./run.sh kelvane | tobrin" >&2; exit 2 ;;
+  kelvane|tobrin) shift ;;
+  *) echo "usage: ./run.sh kelvane | tobrin [argument...]" >&2; exit 2 ;;
 esac
 
 scripts/deps.sh
@@ -17,4 +25,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "No display to show $program on; run it as: xvfb-run -a ./run.sh $program" >&2
   exit 1
 fi
-exec "build/release/$( [ "$program" = kelvane ] && echo editor || echo exercise )/$program"
+cd "$here"
+exec "$tree/build/release/$( [ "$program" = kelvane ] && echo editor || echo exercise )/$program" "$@"

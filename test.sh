@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # ./test.sh — installs what is missing, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test (on Debian, the package check too).
 set -euo pipefail

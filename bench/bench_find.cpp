@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Find in a 50 MB document: the text area's Find (search, then select the
 // match) against QTextDocument::find on the same document. The window is
 // shown, as in use. Rows:

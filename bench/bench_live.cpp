@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How live the editor window stays through its long commands, against the
 // toolkit's floor in the same run. A 16 ms timer records its largest gap
 // (the longest stall of the GUI thread) while each command works. Each

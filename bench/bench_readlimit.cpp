@@ -1,16 +1,22 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The memory the text area needs per byte of a file, on which Open's size
 // limit rests: Open of a file of each kind of text and then Save As of it,
 // each file in a child process of its own (this program started again with
 // --case), so that its peak memory (VmHWM, reset just before the work) is
 // its own. Prints the peak above the child's resident size at the start,
 // per byte of the file, after Open and after Save As, and the limit that
-// this machine gets.
+// this machine gets, with what it rests on and what reading it costs (it is
+// read afresh at each Open).
 //
 //   bench_readlimit [MB]     the file's size in MB (MiB), 50 unless given
 
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
+#include "editor/memorylimit.h"
 #include "editor/textfile.h"
 
 #include "runtime/msgbox.h"
@@ -18,6 +24,7 @@
 #include "procmemory.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -112,5 +119,19 @@ int main(int argc, char** argv)
     const double memory = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
     std::printf("\nOpen's limit here: %.0f MB of %.0f MB of memory\n", double(kelvane::readLimit()) / (1 << 20),
                 memory / (1 << 20));
+    const qint64 room = kelvane::memoryHeadroom();
+    if (room == kelvane::kNoMemoryLimit)
+        std::printf("no memory group or address-space limit on this process\n");
+    else
+        std::printf("the process may still take %.0f MB (its memory groups, its address space)\n",
+                    double(room) / (1 << 20));
+    constexpr int calls = 2000;
+    QElapsedTimer took;
+    took.start();
+    qint64 sum = 0;
+    for (int i = 0; i < calls; ++i)
+        sum += kelvane::readLimit();
+    std::printf("reading the limit: %.1f us a time (%lld)\n", double(took.nsecsElapsed()) / calls / 1000.0,
+                sum / calls >> 20);
     return 0;
 }

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up of the editor window (construction with Load, then shown until its
 // text area first paints) against a bare QMainWindow holding a QTextEdit.
 // Prints the median times of both and their ratio.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "frminfo.h"
 
 #include "runtime/accessible.h"
@@ -48,7 +52,6 @@ frminfo::frminfo() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
     setFixedSize(runtime::twipsSize(6195, 1320));
     runtime::forbidMoveAndResize(this);
     runtime::keepOffTaskbar(this);
-    runtime::showFocusCue(this);
 
     // First in the tab order, so it has the focus when the window opens.
     cmdreturn = new QPushButton(QStringLiteral("OK"), this);

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "frmmain.h"
 
 #include "commondialog.h"
@@ -207,6 +211,7 @@ void frmmain::buildControls()
     stb1->setAccessibleName(QStringLiteral("Γραμμή κατάστασης"));
     stb1->setGeometry(twipsRect(0, 7815, 11880, 375));
     stb1->setPanelText(8, QStringLiteral("CAPS"));
+    stb1->followCapsLock(8);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -397,13 +402,33 @@ void frmmain::mnuopen_Click()
         // would throw away the text on screen.
         if (!chosen || cdlcommon->FileName.isEmpty())
             return;
-        if (!loadfile(cdlcommon->FileName))
-            return;
-        setWindowTitle(QStringLiteral("Kelvane - ") + cdlcommon->FileName);
+        openFileName();
     } catch (...) {
-        runtime::MsgBox(QStringLiteral("Το αρχείο  ") + cdlcommon->FileName + QStringLiteral("  δεν υπάρχει."),
-                        runtime::Critical, QStringLiteral("Λάθος επιλογή!"));
+        openFailed();
     }
+}
+
+void frmmain::openfile(const QString& path)
+{
+    cdlcommon->FileName = path;
+    try {
+        openFileName();
+    } catch (...) {
+        openFailed();
+    }
+}
+
+void frmmain::openFileName()
+{
+    if (!loadfile(cdlcommon->FileName))
+        return;
+    setWindowTitle(QStringLiteral("Kelvane - ") + cdlcommon->FileName);
+}
+
+void frmmain::openFailed()
+{
+    runtime::MsgBox(QStringLiteral("Το αρχείο  ") + cdlcommon->FileName + QStringLiteral("  δεν υπάρχει."),
+                    runtime::Critical, QStringLiteral("Λάθος επιλογή!"));
 }
 
 void frmmain::mnusaveas_Click()
@@ -412,7 +437,7 @@ void frmmain::mnusaveas_Click()
         cdlcommon->Filter = fileFilter();
         cdlcommon->InitDir = applicationPath();
         const QString& path = cdlcommon->FileName;
-        if (QFileInfo(path).isFile()) {
+        if (fileExists(path)) {
             if (runtime::MsgBox(QStringLiteral("Να αντικατασταθεί?"), runtime::Question | runtime::YesNo,
                                 QStringLiteral("Το αρχείο ήδη υπάρχει!"))
                 == runtime::AnswerYes)
@@ -436,26 +461,36 @@ bool frmmain::loadfile(const QString& path)
     WaitCursor wait;
     LongWork work(this, QStringLiteral("Άνοιγμα αρχείου…\n") + QFileInfo(path).fileName(), true);
     DocumentBuilder::Built built;
+    Encoding encoding = m_encoding;
     QThread* here = QThread::currentThread();
     // The worker's own copies: "implicitly shared classes can safely be
-    // copied across threads, like any other value classes" (the same page).
+    // copied across threads, like any other value classes" (the same page);
+    // `built` is reached only through handOver(), as a worker left behind
+    // outlives this call.
     // The text on screen is not laid out any further meanwhile: that would
     // only take time and memory for a document about to go.
     std::optional<LayoutPause> pause(std::in_place, txtkeimeno->document()->documentLayout());
-    const bool done = work.onWorker([&built, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
-        const QString text = readTextFile(path);
-        if (!progress.going(100))
-            return;
-        const qsizetype size = std::max<qsizetype>(text.size(), 1);
-        // Each piece grows the document's store of characters once more,
-        // which leaves memory behind; a text built in about the progress
-        // box's delay, with little progress to show, goes in whole.
-        const qsizetype piece = size <= kWholePiece ? size : 1 << 20;
-        built = DocumentBuilder::build(
-            text, recipe, [&](qsizetype at) { return progress.going(100 + int(at * 850 / size)); }, piece);
-        if (built.document)
-            built.document->moveToThread(here);
-    });
+    const bool done = work.onWorker(
+        [out = &built, encodingOut = &encoding, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
+            DecodedText file = readTextFile(path);
+            const QString text = std::move(file.text);
+            if (!progress.going(100))
+                return;
+            const qsizetype size = std::max<qsizetype>(text.size(), 1);
+            // Each piece grows the document's store of characters once more,
+            // which leaves memory behind; a text built in about the progress
+            // box's delay, with little progress to show, goes in whole.
+            const qsizetype piece = size <= kWholePiece ? size : 1 << 20;
+            DocumentBuilder::Built made = DocumentBuilder::build(
+                text, recipe, [&](qsizetype at) { return progress.going(100 + int(at * 850 / size)); }, piece);
+            // Else it is freed here, on the thread it belongs to.
+            progress.handOver([&] {
+                if (made.document)
+                    made.document->moveToThread(here);
+                *out = std::move(made);
+                *encodingOut = file.encoding;
+            });
+        });
     if (!done) {
         work.dispose(std::move(built.document));
         return false;
@@ -463,25 +498,80 @@ bool frmmain::loadfile(const QString& path)
     work.setCancellable(false);
     pause.reset();
     work.dispose(txtkeimeno->adopt(std::move(built)));
+    m_encoding = encoding;
     return true;
 }
 
+namespace {
+
+char32_t codePointAt(const QString& text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(at + 1));
+    return c.unicode();
+}
+
+} // namespace
+
 // The characters are read out of the document here; writing in the line
 // ends, encoding and writing run on a worker thread, which touches nothing
-// but its own copy of the text.
+// but its own copy of the text. Cancel is there for a file system that has
+// stopped answering: a save given up puts nothing in place from then on.
 void frmmain::savefile(const QString& path)
 {
-    WaitCursor wait;
-    LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), false);
-    // Nor is the text laid out meanwhile: each of the toolkit's steps of
-    // that would stall the window about as long as reading the text out.
-    LayoutPause pause(txtkeimeno->document()->documentLayout());
-    PlainText::Parts parts = txtkeimeno->rawText();
-    work.onWorker([&parts, path](LongWork::Progress&) {
-        // Freed there too.
-        const QString text = PlainText::join(std::move(parts));
-        writeTextFile(path, text);
-    });
+    // A text whose encoding cannot hold one of its characters comes back
+    // here, with where that character is, for the question.
+    QString unfitText;
+    qsizetype unfit = -1;
+    const Encoding encoding = m_encoding;
+    {
+        WaitCursor wait;
+        LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), true);
+        // Nor is the text laid out meanwhile: each of the toolkit's steps of
+        // that would stall the window about as long as reading the text out.
+        LayoutPause pause(txtkeimeno->document()->documentLayout());
+        PlainText::Parts parts = txtkeimeno->rawText();
+        work.onWorker([parts = std::move(parts), textOut = &unfitText, unfitOut = &unfit, encoding,
+                       path](LongWork::Progress& progress) mutable {
+            // Freed there too, unless it waits for the answer.
+            QString text = PlainText::join(std::move(parts));
+            const qsizetype at = encoding == Encoding::Utf8 ? -1 : firstUnfit(text, encoding);
+            // Where UTF-8 cannot hold it either, the write fails as it is.
+            if (at >= 0 && firstUnfit(text, Encoding::Utf8) < 0) {
+                progress.handOver([&] {
+                    *unfitOut = at;
+                    *textOut = std::move(text);
+                });
+                return;
+            }
+            setWriteAbandonFlag(&progress.stopped());
+            writeTextFile(path, text, encoding);
+        });
+    }
+    if (unfit < 0)
+        return;
+    const char32_t point = codePointAt(unfitText, unfit);
+    const QString question =
+        QStringLiteral("Η κωδικοποίηση του αρχείου, %1, δεν έχει τον χαρακτήρα «%2» (U+%3).\n"
+                       "Να αποθηκευτεί το αρχείο σε UTF-8?")
+            .arg(encodingName(encoding), unfitText.mid(unfit, QChar::requiresSurrogates(point) ? 2 : 1),
+                 QString::number(uint(point), 16).toUpper().rightJustified(4, u'0'));
+    if (runtime::MsgBox(question, runtime::Question | runtime::YesNo, QStringLiteral("Αποθήκευση σε UTF-8?"))
+        != runtime::AnswerYes)
+        return;
+    {
+        WaitCursor wait;
+        LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), true);
+        // Cancelled, the text keeps the encoding it had.
+        if (!work.onWorker([text = std::move(unfitText), path](LongWork::Progress& progress) mutable {
+                const QString own = std::move(text);
+                setWriteAbandonFlag(&progress.stopped());
+                writeTextFile(path, own, Encoding::Utf8);
+            }))
+            return;
+    }
+    m_encoding = Encoding::Utf8;
 }
 
 // ---- Clipboard and find ----

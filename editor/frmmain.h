@@ -1,4 +1,10 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
+
+#include "textcodec.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -76,6 +82,9 @@ public:
 
     void mnuopen_Click();
     void mnusaveas_Click();
+    // Open of a name given rather than chosen in the file box (the command
+    // line's): the name goes into FileName, then everything as Open.
+    void openfile(const QString& path);
 
     void mnucut_Click();
     void mnucopy_Click();
@@ -117,9 +126,15 @@ private:
     void connectSwitch(QAction* item, void (frmmain::*command)());
     QAction* addSizeItem();
 
+    // Open once the name is in FileName, and its one message.
+    void openFileName();
+    void openFailed();
     // Files. loadfile answers false when the user cancelled it.
     bool loadfile(const QString& path);
     void savefile(const QString& path);
+    // What Save As writes the text in: that of the file it came from, until
+    // the user lets a character that does not fit turn it into UTF-8.
+    Encoding m_encoding = systemEncoding();
 
     bool m_placed = false;
 };

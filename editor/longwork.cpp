@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "longwork.h"
 
 #include <QApplication>
@@ -13,7 +17,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <utility>
 
 #if defined(Q_OS_LINUX) && defined(__GLIBC__)
 #include <malloc.h>
@@ -38,6 +45,36 @@ WorkHook& hook()
 bool held()
 {
     return hook() && hook()();
+}
+
+StuckHook& stuck()
+{
+    static StuckHook current;
+    return current;
+}
+
+std::atomic<int>& leftCount()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+// How long the end of the program waits for workers left behind: enough
+// for one that is only putting its file in place or removing a temporary
+// one; one that is stuck stays stuck.
+constexpr int kEndGraceMs = 1000;
+
+void endWithoutTheLeft()
+{
+    const QDeadlineTimer grace(kEndGraceMs);
+    while (leftCount().load() > 0 && !grace.hasExpired())
+        QThread::msleep(5);
+    if (leftCount().load() > 0) {
+        // What the rest of the end would free or close the kernel does, and
+        // nothing of ours is torn down under a thread that may still wake.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }
 
 // A large document leaves much free memory behind, spread over the heap;
@@ -154,11 +191,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A close goes through: the program ends as ever, and the work with it.
         const QEvent::Type type = event->type();
-        if (type == QEvent::Close && watched == m_window) {
-            event->ignore();
-            return true;
-        }
         if (!isInput(type) || within(watched, m_box.data()))
             return false;
         if (!within(watched, m_window))
@@ -180,8 +214,17 @@ bool LongWork::Progress::going(int permille)
     return !m_cancelled.load();
 }
 
+bool LongWork::Progress::handOver(const std::function<void()>& give)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_left)
+        return false;
+    give();
+    return true;
+}
+
 LongWork::LongWork(QWidget* window, const QString& text, bool cancellable)
-    : m_window(window), m_text(text), m_cancellable(cancellable)
+    : m_window(window), m_text(text), m_cancellable(cancellable), m_progress(std::make_shared<Progress>())
 {
     ++busyWindows()[window];
     m_guard = std::make_unique<InputGuard>(window, m_box);
@@ -192,6 +235,8 @@ LongWork::LongWork(QWidget* window, const QString& text, bool cancellable)
     m_started.start();
     m_updateTimer.setInterval(50);
     QObject::connect(&m_updateTimer, &QTimer::timeout, [this] { update(); });
+    m_leaveTimer.setSingleShot(true);
+    m_leaveTimer.setInterval(kLeaveAfterMs);
 }
 
 LongWork::~LongWork()
@@ -207,6 +252,11 @@ bool LongWork::busy(const QWidget* window)
     return busyWindows().contains(window);
 }
 
+int LongWork::leftBehind()
+{
+    return leftCount().load();
+}
+
 void LongWork::setCancellable(bool cancellable)
 {
     m_cancellable = cancellable;
@@ -218,7 +268,10 @@ void LongWork::showBox()
 {
     if (m_box)
         return;
-    m_box = new ProgressBox(m_window, m_text, [this] { m_progress.m_cancelled.store(true); });
+    m_box = new ProgressBox(m_window, m_text, [this] {
+        m_progress->m_cancelled.store(true);
+        m_leaveTimer.start();
+    });
     m_box->setCancellable(m_cancellable);
     update();
     m_box->show();
@@ -228,24 +281,48 @@ void LongWork::showBox()
 void LongWork::update()
 {
     if (m_box)
-        m_box->bar->setValue(m_progress.m_permille.load(std::memory_order_relaxed));
+        m_box->bar->setValue(m_progress->m_permille.load(std::memory_order_relaxed));
 }
 
-bool LongWork::onWorker(const std::function<void(Progress&)>& job)
+bool LongWork::onWorker(std::function<void(Progress&)> job)
 {
-    std::exception_ptr failure;
-    QThread* thread = QThread::create([this, &job, &failure] {
+    // The worker shares nothing with this call but the progress, which it
+    // keeps alive for as long as it runs.
+    QThread* thread = QThread::create([progress = m_progress, job = std::move(job), stuckIo = stuck()]() mutable {
+        std::exception_ptr failure;
         try {
-            if (m_progress.going(0))
-                job(m_progress);
+            if (progress->going(0)) {
+                if (stuckIo)
+                    stuckIo();
+                job(*progress);
+            }
         } catch (...) {
             failure = std::current_exception();
         }
+        // What the job holds is freed here, whether anyone still waits or not.
+        job = nullptr;
+        bool left;
+        {
+            const std::lock_guard<std::mutex> lock(progress->m_mutex);
+            progress->m_done = true;
+            left = progress->m_left;
+            if (!left)
+                progress->m_failure = failure;
+        }
+        if (left) {
+            failure = nullptr;
+            giveBackFreeMemory();
+            leftCount().fetch_sub(1);
+        }
     });
-    run(thread, int(std::max<qint64>(kJobAtOnceMs - m_started.elapsed(), 0)));
-    if (failure)
-        std::rethrow_exception(failure);
-    return !m_progress.m_cancelled.load();
+    if (!run(thread, int(std::max<qint64>(kJobAtOnceMs - m_started.elapsed(), 0)), true))
+        return false;
+    // A failure after Cancel is no news to the user.
+    if (m_progress->m_cancelled.load())
+        return false;
+    if (m_progress->m_failure)
+        std::rethrow_exception(std::exchange(m_progress->m_failure, nullptr));
+    return true;
 }
 
 bool LongWork::inSteps(const std::function<bool()>& step, const std::function<int()>& permille)
@@ -258,7 +335,7 @@ bool LongWork::inSteps(const std::function<bool()>& step, const std::function<in
     QTimer next;
     next.setInterval(0);
     QObject::connect(&next, &QTimer::timeout, &loop, [&] {
-        if (m_progress.m_cancelled.load()) {
+        if (m_progress->m_cancelled.load()) {
             loop.quit();
             return;
         }
@@ -270,16 +347,20 @@ bool LongWork::inSteps(const std::function<bool()>& step, const std::function<in
             failure = std::current_exception();
             done = true;
         }
-        m_progress.m_permille.store(permille());
+        m_progress->m_permille.store(permille());
         if (done)
             loop.quit();
     });
     next.start();
-    while (!done && !m_progress.m_cancelled.load())
+    while (!done && !m_progress->m_cancelled.load()) {
         loop.exec();
+        // Neither: the program is ending, and every loop returns at once.
+        if (!done && !m_progress->m_cancelled.load())
+            m_progress->m_cancelled.store(true);
+    }
     if (failure)
         std::rethrow_exception(failure);
-    return done && !m_progress.m_cancelled.load();
+    return done && !m_progress->m_cancelled.load();
 }
 
 void LongWork::dispose(std::unique_ptr<QObject> object)
@@ -302,34 +383,90 @@ void LongWork::dispose(std::unique_ptr<QObject> object)
         },
         Qt::DirectConnection);
     doomed->deleteLater();
-    run(thread, kDisposeAtOnceMs);
+    run(thread, kDisposeAtOnceMs, false);
 }
 
-void LongWork::run(QThread* thread, int atOnceMs)
+bool LongWork::leaveBehind(QThread* thread)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_progress->m_mutex);
+        if (m_progress->m_done)
+            return false;
+        m_progress->m_left = true;
+        leftCount().fetch_add(1);
+    }
+    // The thread object goes once the thread has ended, as QThread's page
+    // shows: "connect(workerThread, &WorkerThread::finished, workerThread,
+    // &QObject::deleteLater)"; never, if it stays stuck.
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // Ended, or ending, before the connection: nothing would delete it.
+    if (thread->isFinished()) {
+        thread->wait();
+        delete thread;
+    }
+    static bool atTheEnd = false;
+    if (!atTheEnd && qApp) {
+        atTheEnd = true;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &endWithoutTheLeft);
+    }
+    return true;
+}
+
+bool LongWork::run(QThread* thread, int atOnceMs, bool mayLeave)
 {
     bool ended = false;
+    bool leave = false;
     QEventLoop loop;
     QObject::connect(thread, &QThread::finished, &loop, [&] {
         ended = true;
         loop.quit();
     });
+    QObject::connect(&m_leaveTimer, &QTimer::timeout, &loop, [&] {
+        leave = mayLeave;
+        if (leave)
+            loop.quit();
+    });
     thread->start();
     // Work that ends soon leaves the events where they are, as a plain call
     // would.
-    if (!thread->wait(QDeadlineTimer(atOnceMs))) {
-        // Anyone's QCoreApplication::exit() ends every loop; this one still
-        // waits for its thread.
-        while (!ended)
+    if (thread->wait(QDeadlineTimer(atOnceMs))) {
+        ended = true;
+    } else {
+        while (!ended && !leave) {
             loop.exec();
-        thread->wait();
+            // Neither: the program is ending (anyone's QCoreApplication::exit()
+            // ends every loop, and every one started from then on returns at
+            // once). A worker is left behind; freeing memory takes its time.
+            if (!ended && !leave) {
+                if (mayLeave)
+                    leave = true;
+                else
+                    ended = thread->wait();
+            }
+        }
     }
+    m_leaveTimer.stop();
+    if (!ended) {
+        m_progress->m_cancelled.store(true);
+        if (leaveBehind(thread))
+            return false;
+    }
+    thread->wait();
     delete thread;
+    return true;
 }
 
 WorkHook setWorkHook(WorkHook next)
 {
     WorkHook previous = std::move(hook());
     hook() = std::move(next);
+    return previous;
+}
+
+StuckHook setStuckHook(StuckHook next)
+{
+    StuckHook previous = std::move(stuck());
+    stuck() = std::move(next);
     return previous;
 }
 

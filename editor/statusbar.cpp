@@ -1,8 +1,15 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "statusbar.h"
 
 #include "runtime/accessible.h"
 #include "runtime/failure.h"
+#include "runtime/keyboard.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -51,6 +58,68 @@ QLabel* StatusBar::at(int panel) const
     if (panel < 1 || panel > m_panels.size())
         throw runtime::Failure(QStringLiteral("Δεν υπάρχει το τμήμα %1 της γραμμής κατάστασης.").arg(panel));
     return m_panels.at(panel - 1);
+}
+
+void StatusBar::followCapsLock(int panel)
+{
+    m_caps = at(panel);
+    // Every window's keys and the program's coming to the front pass here.
+    qApp->installEventFilter(this);
+    readCapsLock();
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // The key locks as it goes down and unlocks as it comes up.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_CapsLock)
+            readCapsLock();
+        break;
+    case QEvent::ApplicationStateChange:
+        if (watched == qApp && static_cast<QApplicationStateChangeEvent*>(event)->applicationState()
+                                   == Qt::ApplicationActive)
+            readCapsLock();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StatusBar::readCapsLock()
+{
+    const std::optional<bool> on = runtime::capsLockOn();
+    if (on == m_capsLock)
+        return;
+    m_capsLock = on;
+    showCapsLock();
+}
+
+// Dimmed is the colour of disabled text, in this bar's palette as it is now.
+void StatusBar::showCapsLock()
+{
+    if (!m_caps)
+        return;
+    QPalette colours;
+    if (m_capsLock == false) {
+        const QColor dimmed = palette().color(QPalette::Disabled, QPalette::WindowText);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            colours.setColor(group, QPalette::WindowText, dimmed);
+    }
+    m_caps->setPalette(colours);
+    // A screen reader hears what the colour shows.
+    m_caps->setAccessibleDescription(!m_capsLock ? QString()
+                                     : *m_capsLock ? QStringLiteral("Κεφαλαία ενεργά")
+                                                   : QStringLiteral("Κεφαλαία ανενεργά"));
+}
+
+void StatusBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showCapsLock();
 }
 
 void StatusBar::mouseReleaseEvent(QMouseEvent* event)

@@ -1,7 +1,12 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QList>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 
@@ -21,16 +26,29 @@ public:
     void setPanelText(int panel, const QString& text);
     QLabel* panelWidget(int panel) const;
 
+    // Has a panel tell the state of Caps Lock: its text in the panel's
+    // colour while the key is on, dimmed while it is off, read again when
+    // the key is pressed in any window of the program and when the program
+    // comes to the front. Where the state cannot be read it keeps its look.
+    void followCapsLock(int panel);
+
 signals:
     void PanelClick(int panel);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QLabel* at(int panel) const;
+    void readCapsLock();
+    void showCapsLock();
+
     QList<QLabel*> m_panels;
+    QLabel* m_caps = nullptr;
+    std::optional<bool> m_capsLock;
 };
 
 } // namespace kelvane

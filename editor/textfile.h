@@ -1,36 +1,58 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
+
+#include "textcodec.h"
 
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
+
 namespace kelvane {
 
-// Kelvane's document files: plain text in the system's encoding, read whole
-// and written whole, every character kept as it is (a byte-order mark at the
-// start too), nothing added. Both functions touch no widget and share no
-// state but the read limit, so they may run on any thread.
+// Kelvane's document files: plain text in one of the encodings of
+// textcodec.h, read whole and written whole, every character kept as it is
+// (a UTF-8 byte-order mark at the start too), nothing added. Both functions
+// touch no widget and share no state but the read limit, so they may run on
+// any thread.
 
-// The whole text of the file. Throws runtime::Failure when the file cannot
-// be read, is no plain file (a pipe, a socket, a device, a folder), is larger
-// than readLimit(), yields more bytes than its size said, or its bytes are
-// not text in the system's encoding.
-QString readTextFile(const QString& path);
+// The whole text of the file and the encoding it is in. Throws
+// runtime::Failure when the file cannot be read, is no plain file (a pipe, a
+// socket, a device, a folder), is larger than readLimit(), says it is empty
+// yet yields bytes, or its bytes are not text in any of those encodings. A
+// file that grows meanwhile gives what it held when the read began.
+DecodedText readTextFile(const QString& path);
 
-// Replaces the file with the text, or creates it. The old file stays as it
-// was unless every byte of the new one is written; a character the encoding
-// cannot hold is a failure, and so is a target that is no plain file.
-// On POSIX systems the owner, group, permissions and every hard link of an
-// existing file are kept, written in place where a new file could not keep
-// them or the folder takes none; a symbolic link stays one and its target
-// gets the text. Throws runtime::Failure.
-void writeTextFile(const QString& path, const QString& text);
+// Replaces the file with the text, in `encoding`, or creates it. The old
+// file stays as it was unless every byte of the new one is written; a
+// character the encoding cannot hold is a failure, and so is a target that
+// is no plain file.
+// On POSIX systems the owner, group, permissions, ACL, extended attributes
+// and every hard link of an existing file are kept, written in place (with
+// a synced copy of the old bytes until the new ones are synced) where a new
+// file could not keep them or the folder takes none; a symbolic link stays
+// one and its target gets the text. Throws runtime::Failure.
+void writeTextFile(const QString& path, const QString& text, Encoding encoding);
+
+// Whether Save As to the name replaces something, and so asks first: a
+// plain file, or a name the process may not follow or look through.
+bool fileExists(const QString& path);
 
 // The largest file in bytes that readTextFile() reads: a share of the
-// machine's memory, since the text area needs several times a file's size.
+// memory the process may have (the machine's, its memory groups' and its
+// address space's, less what is in use, read afresh at each call), since
+// the text area needs several times a file's size.
 qint64 readLimit();
 
 // Puts a limit of the caller's own in place of the machine's (tests); zero
 // or less gives the machine's back.
 void setReadLimit(qint64 bytes);
+
+// A write on this thread checks the flag just before it puts anything in place (the
+// rename, the first byte over the old ones) and fails, leaving the old file, once it is set.
+void setWriteAbandonFlag(const std::atomic_bool* flag); // per thread; null: never
 
 } // namespace kelvane

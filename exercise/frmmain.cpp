@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "frmmain.h"
 
 #include "runtime/accessible.h"
@@ -7,6 +11,7 @@
 #include "runtime/fonts.h"
 #include "runtime/msgbox.h"
 #include "runtime/regional.h"
+#include "runtime/style.h"
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
 
@@ -24,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <qdrawutil.h>
 #include <algorithm>
@@ -35,6 +39,9 @@ using runtime::twipsRect;
 namespace tobrin {
 
 namespace {
+
+// The window's background: the colour of selected items' backgrounds.
+constexpr QPalette::ColorRole kBackground = QPalette::Highlight;
 
 // The largest font size the text box takes, in points.
 constexpr float kLargestSize = 1638.0f;
@@ -79,26 +86,6 @@ protected:
     }
 };
 
-// A date scroll bar that shows when it holds the focus: styles draw no cue
-// of their own on a scroll bar.
-class DateBar : public QScrollBar {
-public:
-    using QScrollBar::QScrollBar;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QScrollBar::paintEvent(event);
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        QStyleOptionFocusRect cue;
-        cue.initFrom(this);
-        cue.backgroundColor = palette().color(QPalette::Window);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &cue, &painter, this);
-    }
-};
-
 template <class Control>
 Control* control(QWidget* container, const char* name, const QRect& place)
 {
@@ -126,7 +113,7 @@ QLabel* label(QWidget* container, const char* name, const QRect& place)
 
 QScrollBar* dateBar(QWidget* container, const char* name, const QRect& place, int minimum, int maximum)
 {
-    auto* bar = control<DateBar>(container, name, place);
+    auto* bar = control<QScrollBar>(container, name, place);
     bar->setOrientation(Qt::Horizontal);
     bar->setRange(minimum, maximum);
     bar->setValue(minimum);
@@ -187,7 +174,8 @@ frmmain::frmmain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     setFixedSize(runtime::twipsSize(10320, 6165));
     runtime::forbidMoveAndResize(this);
     runtime::keepOffTaskbar(this);
-    runtime::showFocusCue(this);
+    // For the focus ring to stand out against what paintEvent fills in.
+    runtime::setBackdrop(this, kBackground);
 
     buildControls();
     fitTexts();
@@ -388,7 +376,7 @@ bool frmmain::focusNextPrevChild(bool next)
 void frmmain::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
-    QPainter(this).fillRect(rect(), palette().color(QPalette::Highlight));
+    QPainter(this).fillRect(rect(), palette().color(kBackground));
 }
 
 void frmmain::showEvent(QShowEvent* event)

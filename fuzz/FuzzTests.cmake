@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # kt_add_fuzz_tests(DIR): for each target built in DIR, a test that replays
 # its seed corpus and one that fuzzes it for a bounded time with a fixed
 # seed. Whatever they write goes under DIR, never into the sources.

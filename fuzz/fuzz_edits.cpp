@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Bytes read as a short script of edits on the text area, checked after
 // each step against a plain model: the text as a list of positions, each
 // line end one of them and each character outside the BMP two.

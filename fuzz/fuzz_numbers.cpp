@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any text through the size parsing of Kelvane's size menu, its font box and
 // Tobrin's size field, in the Greek and the English locale: a size is taken
 // exactly when the text is a number in the locale's format (or, where the

@@ -1,15 +1,22 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any bytes through Open's read path: either refused with runtime::Failure,
-// or accepted, put in the text area, read back and written through Save
-// As's write path, and the file written is the same bytes.
+// or accepted in the encoding a model of the files that must open allows,
+// put in the text area, read back and written through Save As's write path
+// in that encoding, and the file written is the same bytes.
 
 #include "fuzzapp.h"
 
 #include "editor/richtextbox.h"
+#include "editor/textcodec.h"
 #include "editor/textfile.h"
 #include "runtime/failure.h"
 
 #include <QFile>
 #include <QStringConverter>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <cstdint>
@@ -72,8 +79,38 @@ std::optional<QString> decodeUtf8(const uint8_t* p, size_t n)
     return out;
 }
 
+// A UTF-16 file with its mark: every unit as it is, a lone surrogate too.
+std::optional<QString> decodeUtf16(const uint8_t* p, size_t n)
+{
+    const bool little = n >= 2 && p[0] == 0xFF && p[1] == 0xFE;
+    const bool big = n >= 2 && p[0] == 0xFE && p[1] == 0xFF;
+    if ((!little && !big) || n % 2 != 0)
+        return std::nullopt;
+    QString out;
+    for (size_t i = 2; i < n; i += 2)
+        out += QChar(little ? char16_t(p[i] | p[i + 1] << 8) : char16_t(p[i] << 8 | p[i + 1]));
+    return out;
+}
+
+// The bytes each Greek code page leaves undefined, as its standard gives
+// them; ISO-8859-7's C1 controls are no text either.
+bool definedIn(kelvane::Encoding page, const uint8_t* p, size_t n)
+{
+    const QByteArray undefined = page == kelvane::Encoding::Windows1253
+                                     ? QByteArray("\x81\x88\x8A\x8C\x8D\x8E\x8F\x90\x98\x9A\x9C\x9D\x9E\x9F\xAA\xD2\xFF")
+                                     : QByteArray("\xAE\xD2\xFF");
+    for (size_t i = 0; i < n; ++i)
+        if (undefined.contains(char(p[i])) || (page == kelvane::Encoding::Iso8859_7 && p[i] >= 0x80 && p[i] < 0xA0))
+            return false;
+    return true;
+}
+
 QTemporaryDir* dir;
 kelvane::RichTextBox* box;
+// The toolkit's reading of each code page, where it has one, for the
+// characters of its defined bytes.
+QStringDecoder* windows1253;
+QStringDecoder* iso8859_7;
 
 } // namespace
 
@@ -88,6 +125,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     dir = new QTemporaryDir;
     box = new kelvane::RichTextBox;
+    windows1253 = new QStringDecoder("windows-1253", QStringConverter::Flag::Stateless);
+    iso8859_7 = new QStringDecoder("ISO-8859-7", QStringConverter::Flag::Stateless);
     return 0;
 }
 
@@ -101,20 +140,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
             fuzz::fail("the input file could not be written");
     }
-    const std::optional<QString> expected = decodeUtf8(data, size);
+    using kelvane::Encoding;
+    // What must open, in the order Open tries: UTF-16 with a mark, UTF-8,
+    // then the one code page that defines every byte; of two, either.
+    std::optional<QString> expected = decodeUtf16(data, size);
+    QList<Encoding> allowed;
+    if (expected) {
+        allowed = {data[0] == 0xFF ? Encoding::Utf16LE : Encoding::Utf16BE};
+    } else if ((expected = decodeUtf8(data, size))) {
+        allowed = {Encoding::Utf8};
+    } else {
+        for (const Encoding page : {Encoding::Windows1253, Encoding::Iso8859_7})
+            if (definedIn(page, data, size))
+                allowed.append(page);
+    }
 
-    QString text;
+    kelvane::DecodedText read;
     try {
-        text = kelvane::readTextFile(in);
+        read = kelvane::readTextFile(in);
     } catch (const runtime::Failure& failure) {
-        if (expected)
-            fuzz::fail("well-formed text refused", *expected, failure.message());
+        if (!allowed.isEmpty())
+            fuzz::fail("text in a known encoding refused", expected.value_or(QString()), failure.message());
         return 0;
     }
-    if (!expected)
-        fuzz::fail("ill-formed bytes accepted", QString(), text);
-    if (text != *expected)
+    const QString& text = read.text;
+    if (!allowed.contains(read.encoding))
+        fuzz::fail("read in an encoding the bytes do not allow", kelvane::encodingName(allowed.value(0)),
+                   kelvane::encodingName(read.encoding));
+    if (!expected) {
+        QStringDecoder* page = read.encoding == Encoding::Windows1253 ? windows1253 : iso8859_7;
+        if (page->isValid())
+            expected = page->decode(bytes);
+    }
+    if (expected && text != *expected)
         fuzz::fail("the file read as other characters", *expected, text);
+    const bool codePage = read.encoding == Encoding::Windows1253 || read.encoding == Encoding::Iso8859_7;
+    if (codePage && text.contains(QChar::ReplacementCharacter))
+        fuzz::fail("a byte became the replacement character", QString(), text);
 
     // Into the area as Open puts it there: built away from it, in pieces of
     // a size the input picks, and taken in.
@@ -130,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::fail("the text for Save As differs from the text read", text, back);
 
     try {
-        kelvane::writeTextFile(out, back);
+        kelvane::writeTextFile(out, back, read.encoding);
     } catch (const runtime::Failure& failure) {
         fuzz::fail("the text read could not be written", QString(), failure.message());
     }

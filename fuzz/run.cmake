@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # cmake -DPROGRAM=... -DWORK=... -DCORPUS=... -DDICT=... -DSECONDS=n -P run.cmake
 # SECONDS 0 replays the seed corpus once; otherwise the target fuzzes for
 # that long from the seeds with a fixed seed, new inputs and crashes

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Menu entry, icons, AppStream metadata and manual page of one program, from
 # the files beside its sources: icons/<program>.svg and linux/<program>.*.
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package, made by CPack's DEB generator: ./package.sh.
 # One package holds both programs: they are released together from one tree at
 # one version, need the same libraries, and are too small to be worth choosing

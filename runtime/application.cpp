@@ -1,9 +1,15 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "application.h"
 
 #include "failure.h"
 #include "msgbox.h"
+#include "style.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -49,6 +55,7 @@ Application::Application(int& argc, char** argv)
     keepSettingsIn(m_settings->isValid() ? m_settings->path()
                                          : applicationFilePath() + QStringLiteral("/settings"));
     installTranslations();
+    installStyle();
 }
 
 Application::~Application() = default;
@@ -69,17 +76,18 @@ bool installTranslations()
 {
     // One language per run: the Greek texts go in for a Greek user and come
     // out for any other, so every box speaks alike.
-    static QTranslator* translator = nullptr;
+    // Tracked, since it goes with the application object that owned it
+    // (the command line is read under one of its own).
+    static QPointer<QTranslator> translator;
     if (QLocale().language() != QLocale::Greek) {
         if (translator)
             QCoreApplication::removeTranslator(translator);
         delete translator;
-        translator = nullptr;
         return false;
     }
     if (translator)
         return true;
-    auto* candidate = new QTranslator(qApp);
+    auto* candidate = new QTranslator(QCoreApplication::instance());
     if (!candidate->load(QStringLiteral(":/i18n/qt_el.qm"))) {
         delete candidate;
         return false;

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QApplication>
@@ -11,9 +15,9 @@ class QTemporaryDir;
 namespace runtime {
 
 // The program's application object. It installs the standard dialogs' texts
-// for the user's language, keeps those dialogs' settings in a folder of its
-// own that goes with it, and is the last guard for a failure that no handler
-// traps.
+// for the user's language and the programs' style, keeps those dialogs'
+// settings in a folder of its own that goes with it, and is the last guard
+// for a failure that no handler traps.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

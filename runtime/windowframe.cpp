@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "windowframe.h"
 
 #include <QEvent>
@@ -9,25 +13,17 @@
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #elif defined(KT_HAVE_XCB)
+#include "x11.h"
 #include <QByteArray>
-#include <xcb/xcb.h>
 #endif
 
 namespace runtime {
 
 namespace {
 
-enum Trait { FixedPlace = 1, OffTaskbar = 2, FocusCue = 4 };
+enum Trait { FixedPlace = 1, OffTaskbar = 2 };
 
 #if defined(KT_HAVE_XCB)
-
-xcb_connection_t* x11Connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
@@ -109,12 +105,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched == parent()) {
-            auto* window = static_cast<QWidget*>(watched);
-            // Styles draw the cue only under this attribute, which Qt sets
-            // when Tab moves the focus; one set before the show is lost.
-            if (m_traits & FocusCue)
-                window->setAttribute(Qt::WA_KeyboardFocusChange);
-            apply(window, m_traits);
+            apply(static_cast<QWidget*>(watched), m_traits);
         }
         return false;
     }
@@ -144,11 +135,6 @@ void forbidMoveAndResize(QWidget* window)
 void keepOffTaskbar(QWidget* window)
 {
     keep(window, OffTaskbar);
-}
-
-void showFocusCue(QWidget* window)
-{
-    keep(window, FocusCue);
 }
 
 void centreOnScreen(QWidget* window)

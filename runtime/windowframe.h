@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 class QWidget;
@@ -12,10 +16,6 @@ void forbidMoveAndResize(QWidget* window);
 // Keeps a top-level window off the taskbar. It takes effect every time the
 // window is shown.
 void keepOffTaskbar(QWidget* window);
-
-// Has a top-level window draw the focus cue from the moment it is shown,
-// not only once the keyboard has moved the focus.
-void showFocusCue(QWidget* window);
 
 // Places a top-level window in the middle of the screen it is on, or of
 // the primary screen.

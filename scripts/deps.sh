@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages that building and running need; with
 # --package also those that making the Debian package needs, and with
 # --test everything ./test.sh needs.
@@ -9,7 +14,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
-  libqt6svg6 qt6-svg-dev libgl-dev libxcb1-dev
+  libqt6svg6 qt6-svg-dev libgl-dev libxcb1-dev libxcb-xkb-dev
   xvfb xauth fonts-dejavu-core shared-mime-info
 )
 # Making and checking the Debian package (./package.sh, ./test.sh) needs more.
@@ -20,9 +25,18 @@ packaging=(
 fuzzing=(
   clang libclang-rt-14-dev
 )
+# ./test.sh checks that every file carries its copyright and licence.
+licensing=(
+  reuse
+)
+# The save tests kill at chosen system calls, run as another user and read
+# ACLs and extended attributes.
+testing=(
+  strace util-linux acl attr
+)
 case "${1:-}" in
   --package) packages+=("${packaging[@]}") ;;
-  --test) packages+=("${packaging[@]}" "${fuzzing[@]}") ;;
+  --test) packages+=("${packaging[@]}" "${fuzzing[@]}" "${licensing[@]}" "${testing[@]}") ;;
 esac
 
 missing=()

@@ -506,4 +506,82 @@ Choose a style from the list of styles.</source>
         <translation>Το μέγεθος πρέπει να είναι αριθμός από 1 έως 1638.</translation>
     </message>
 </context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Usage: %1</source>
+        <translation>Χρήση: %1</translation>
+    </message>
+    <message>
+        <source>[options]</source>
+        <translation>[επιλογές]</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Επιλογές:</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>Ορίσματα:</translation>
+    </message>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Εμφανίζει βοήθεια για τις επιλογές της γραμμής εντολών.</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>Εμφανίζει τις πληροφορίες έκδοσης.</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Άγνωστη επιλογή &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation>Άγνωστες επιλογές: %1.</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>Λείπει τιμή μετά το &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>Απρόσμενη τιμή μετά το &apos;%1&apos;.</translation>
+    </message>
+</context>
+<context>
+    <name>runtime::CommandLine</name>
+    <message>
+        <source>Rich text editor with a Greek user interface.</source>
+        <translation>Επεξεργαστής εμπλουτισμένου κειμένου με ελληνικό περιβάλλον.</translation>
+    </message>
+    <message>
+        <source>Exercise form: a text&apos;s font, a date and a clock.</source>
+        <translation>Φόρμα άσκησης: η γραμματοσειρά ενός κειμένου, μια ημερομηνία και ένα ρολόι.</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>αρχείο</translation>
+    </message>
+    <message>
+        <source>[file]</source>
+        <translation>[αρχείο]</translation>
+    </message>
+    <message>
+        <source>The text file to open.</source>
+        <translation>Το αρχείο κειμένου που θα ανοίξει.</translation>
+    </message>
+    <message>
+        <source>Takes no file: &apos;%1&apos;.</source>
+        <translation>Δεν δέχεται αρχείο: &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Opens one file only; also given: &apos;%1&apos;.</source>
+        <translation>Ανοίγει ένα μόνο αρχείο· δόθηκε και το &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>The file name is empty.</source>
+        <translation>Το όνομα του αρχείου είναι κενό.</translation>
+    </message>
+</context>
 </TS>

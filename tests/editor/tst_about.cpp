@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "editor/commondialog.h"
 #include "editor/frminfo.h"
 #include "editor/frmmain.h"
@@ -5,6 +9,7 @@
 
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
+#include "runtime/style.h"
 #include "support/look.h"
 #include "support/modal.h"
 #include "support/scripted.h"
@@ -83,6 +88,7 @@ class tst_about : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -105,6 +111,12 @@ private slots:
 private:
     int m_ends = 0;
 };
+
+void tst_about::initTestCase()
+{
+    // As the application object does.
+    runtime::installStyle();
+}
 
 void tst_about::init()
 {
@@ -463,10 +475,8 @@ void tst_about::aboutWindowLooksAndSpeaks()
             <= testsupport::labelRoom(info->lblinfo));
     // OK shows the focus it holds from the start.
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(info->cmdreturn));
-    const QImage focused = info->cmdreturn->grab().toImage();
-    info->lblinfo->setFocusPolicy(Qt::StrongFocus);
-    info->lblinfo->setFocus(Qt::OtherFocusReason);
-    QVERIFY(focused != info->cmdreturn->grab().toImage());
+    const testsupport::FocusCue cue = testsupport::focusCue();
+    QVERIFY2(cue.fault.isEmpty(), qPrintable(cue.fault));
 
     // Named for screen readers, in the window's own language, as are its
     // controls.

@@ -1,6 +1,12 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Open and Save As against what a real disk holds besides plain files of
 // one name: pipes, sockets, devices, files that lie about their size, hard
-// and symbolic links, other users' files and folders that take no new file.
+// and symbolic links, other users' files and folders that take no new file,
+// ACLs and attributes, full and limited file systems, and a save that is
+// killed, signalled or made to exit half way.
 
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
@@ -9,6 +15,7 @@
 #include "editor/textfile.h"
 
 #include "runtime/application.h"
+#include "runtime/failure.h"
 #include "support/fileanswer.h"
 #include "support/filesystem.h"
 #include "support/modal.h"
@@ -23,8 +30,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -39,6 +49,8 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #endif
 
 using kelvane::frmmain;
@@ -46,6 +58,7 @@ using testsupport::FileBoxAnswer;
 using testsupport::ScriptedMessages;
 #ifdef Q_OS_LINUX
 using testsupport::Immutable;
+using testsupport::SmallFileSystem;
 #endif
 
 namespace {
@@ -207,6 +220,27 @@ private slots:
     void namesAsTheFileBoxGivesThem();
     void realBoxGivesTheNameAsTyped_data();
     void realBoxGivesTheNameAsTyped();
+
+    void saveSurvivesAKill_data();
+    void saveSurvivesAKill();
+    void signalsWaitForTheWriteInPlace_data();
+    void signalsWaitForTheWriteInPlace();
+    void linksAsTheKernelFollowsThem_data();
+    void linksAsTheKernelFollowsThem();
+    void othersFilesInAStickyFolder_data();
+    void othersFilesInAStickyFolder();
+    void newFileIsTheOldOnesTwin_data();
+    void newFileIsTheOldOnesTwin();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
+    void fullFileSystem_data();
+    void fullFileSystem();
+    void longestPath();
+    void growingFileOpensAsItWas();
+    void leftoversOfKilledSaves();
+    void abandonedSaveLeavesTheOldFile_data();
+    void abandonedSaveLeavesTheOldFile();
+    void programIgnoresTheFileSizeSignal();
 
 private:
     int m_untrapped = 0;
@@ -543,6 +577,14 @@ void tst_disk::saveAsInAFolderThatTakesNoNewFile()
     QList<QString> shown;
     if (child) {
         QProcess process;
+        // The user's own cache folder takes the copy of the old bytes where
+        // the file's folder takes none.
+        const QString cache = filePath(top, QStringLiteral("cache"));
+        QVERIFY(QDir(top.path()).mkdir(QStringLiteral("cache")));
+        QCOMPARE(::chown(native(cache).constData(), user->uid, user->gid), 0);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        process.setProcessEnvironment(environment);
         process.start(setpriv, {QStringLiteral("--reuid=%1").arg(user->uid), QStringLiteral("--regid=%1").arg(user->gid),
                               QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
                               QStringLiteral("--save-as"), path, QString::fromUtf8(text)});
@@ -554,6 +596,7 @@ void tst_disk::saveAsInAFolderThatTakesNoNewFile()
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         shown = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts).mid(1);
+        QCOMPARE(entries(cache + QStringLiteral("/kelvane")), QStringList());
     } else {
         std::optional<Immutable> immutable;
         if (folder == QLatin1String("immutable")) {
@@ -672,6 +715,758 @@ void tst_disk::realBoxGivesTheNameAsTyped()
     QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("typed\r\n"));
 }
 
+#ifdef Q_OS_LINUX
+namespace {
+
+// Lines of one letter, so that old, new and mixed bytes tell apart.
+QByteArray lines(int count, char letter)
+{
+    return (QByteArray(40, letter) + '\n').repeated(count);
+}
+
+QString cacheFolder()
+{
+    return qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/kelvane");
+}
+
+// The copies of old bytes that in-place saves keep, beside the file and in
+// the cache folder, with their bytes.
+QList<QByteArray> copiesOfOld(const QString& folder)
+{
+    QList<QByteArray> copies;
+    for (const QString& place : {folder, cacheFolder()})
+        for (const QString& name : entries(place))
+            if (name.contains(QLatin1String(".kelvane-copy-")))
+                copies.append(readBytes(place + u'/' + name));
+    return copies;
+}
+
+void removeCopies(const QString& folder)
+{
+    for (const QString& place : {folder, cacheFolder()})
+        for (const QString& name : entries(place))
+            if (name.contains(QLatin1String(".kelvane-")))
+                QFile::remove(place + u'/' + name);
+}
+
+struct Ran {
+    bool crashed = false;
+    int code = -1; // the exit code, or the signal that ended it
+    QByteArray out;
+};
+
+Ran run(const QString& program, const QStringList& arguments, bool traced = false)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The leak check cannot run under a tracer.
+    if (traced)
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Ran ran;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return ran;
+    }
+    ran.crashed = process.exitStatus() == QProcess::CrashExit;
+    ran.code = process.exitCode();
+    ran.out = process.readAllStandardOutput();
+    return ran;
+}
+
+const QString helper = QStringLiteral(KT_SAVEHELPER);
+
+// The system calls at which a save changes something on disk.
+const QStringList changingCalls = {
+    QStringLiteral("pwrite64"), QStringLiteral("fdatasync"), QStringLiteral("fsync"), QStringLiteral("ftruncate"),
+    QStringLiteral("fallocate"), QStringLiteral("renameat"), QStringLiteral("renameat2"), QStringLiteral("rename"),
+    QStringLiteral("unlinkat"), QStringLiteral("linkat"), QStringLiteral("fchmod"), QStringLiteral("fchown"),
+    QStringLiteral("fsetxattr"), QStringLiteral("fremovexattr")};
+
+// Each call of `calls` in a trace written by strace -o, in order.
+QStringList callsIn(const QByteArray& trace)
+{
+    QStringList made;
+    for (const QByteArray& line : trace.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() < 2 || words.at(1).startsWith("<..."))
+            continue;
+        const QString call = QString::fromLatin1(words.at(1).left(words.at(1).indexOf('(')));
+        if (changingCalls.contains(call))
+            made.append(call);
+    }
+    return made;
+}
+
+// A value of /proc/sys of the test's own while it lives.
+class KernelSetting {
+public:
+    KernelSetting(const QString& path, const QByteArray& value) : m_path(path)
+    {
+        m_before = readBytes(path).trimmed();
+        m_set = m_before == value || writeBytes(path, value + '\n');
+    }
+    ~KernelSetting()
+    {
+        if (m_set)
+            writeBytes(m_path, m_before + '\n');
+    }
+    KernelSetting(const KernelSetting&) = delete;
+    KernelSetting& operator=(const KernelSetting&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    QString m_path;
+    QByteArray m_before;
+    bool m_set = false;
+};
+
+QByteArray tool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray("<failed>");
+}
+
+// Everything of a file that a save must keep: owner, group, mode, ACL and
+// every extended attribute, as the system's own tools show them.
+QByteArray likeness(const QString& path)
+{
+    const struct stat st = statOf(path);
+    return QByteArray::number(st.st_uid) + ' ' + QByteArray::number(st.st_gid) + ' '
+        + QByteArray::number(st.st_mode, 8) + '\n'
+        + tool(QStringLiteral("getfacl"), {QStringLiteral("-n"), QStringLiteral("--absolute-names"), path})
+        + tool(QStringLiteral("getfattr"),
+               {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("-"), QStringLiteral("-e"),
+                QStringLiteral("hex"), QStringLiteral("--absolute-names"), path});
+}
+
+bool saves(const QString& path, const QByteArray& bytes)
+{
+    try {
+        kelvane::writeTextFile(path, QString::fromUtf8(bytes), kelvane::Encoding::Utf8);
+        return true;
+    } catch (const runtime::Failure&) {
+        return false;
+    }
+}
+
+} // namespace
+#endif
+
+void tst_disk::saveSurvivesAKill_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<char>("letter");
+    for (const QString& kind : {QStringLiteral("atomic"), QStringLiteral("two names"), QStringLiteral("read-only folder")}) {
+        QTest::addRow("%s, the new text longer", qPrintable(kind)) << kind << 900 << 'n';
+        QTest::addRow("%s, the new text shorter", qPrintable(kind)) << kind << 200 << 'n';
+        QTest::addRow("%s, the new text as long", qPrintable(kind)) << kind << 500 << 'n';
+    }
+}
+
+// Killed at each system call that changes the disk, a save leaves the file
+// old or new, or (written in place) a whole copy of the old bytes.
+void tst_disk::saveSurvivesAKill()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("kills at chosen system calls need strace, a Linux tool");
+#else
+    QFETCH(QString, kind);
+    QFETCH(int, count);
+    QFETCH(char, letter);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is needed to kill the save at chosen system calls");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = filePath(dir, QStringLiteral("φάκελος"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("φάκελος")));
+    const QString doc = folder + QStringLiteral("/doc.txt");
+    const QString second = filePath(dir, QStringLiteral("second.txt"));
+    const QString source = filePath(dir, QStringLiteral("new.txt"));
+    const QByteArray old = lines(500, 'o');
+    const QByteArray text = lines(count, letter);
+    QVERIFY(writeBytes(source, text));
+    const bool root = ::geteuid() == 0;
+
+    const auto save = [&](const QStringList& trace) {
+        removeCopies(folder);
+        QFile::remove(doc);
+        QFile::remove(second);
+        if (!writeBytes(doc, old)
+            || (kind == QLatin1String("two names") && ::link(native(doc).constData(), native(second).constData()) != 0))
+            return Ran{};
+        std::optional<Immutable> immutable;
+        if (kind == QLatin1String("read-only folder")) {
+            if (root)
+                immutable.emplace(folder);
+            else
+                ::chmod(native(folder).constData(), 0555);
+        }
+        const Ran ran = run(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq")} + trace
+                                        + QStringList{QStringLiteral("--"), helper, doc, source},
+                            true);
+        ::chmod(native(folder).constData(), 0755);
+        return ran;
+    };
+    if (kind == QLatin1String("read-only folder") && root) {
+        Immutable probe(folder);
+        if (!probe.set())
+            QSKIP(qPrintable(QStringLiteral("this file system cannot make a folder immutable (%1)").arg(probe.error)));
+    }
+
+    // A first save, traced, names the moments.
+    const QString log = filePath(dir, QStringLiteral("trace"));
+    const Ran whole = save({QStringLiteral("-o"), log, QStringLiteral("-e"),
+                            QStringLiteral("trace=") + changingCalls.join(u',')});
+    if (whole.code != 0 && readBytes(log).isEmpty())
+        QSKIP("strace cannot trace a process here (ptrace refused)");
+    QCOMPARE(whole.crashed, false);
+    QCOMPARE(whole.code, 0);
+    QCOMPARE(readBytes(doc), text);
+    const QStringList calls = callsIn(readBytes(log));
+    QVERIFY2(calls.contains(QLatin1String("pwrite64")), qPrintable(calls.join(u' ')));
+
+    QMap<QString, int> seen;
+    int oldLeft = 0, newLeft = 0, copyLeft = 0;
+    for (const QString& call : calls) {
+        const int nth = ++seen[call];
+        const QString moment = QStringLiteral("%1 #%2").arg(call).arg(nth);
+        const Ran killed = save({QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                 QStringLiteral("trace=") + call, QStringLiteral("-e"),
+                                 QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(nth)});
+        QVERIFY2(killed.crashed && killed.code == SIGKILL, qPrintable(moment));
+        const QByteArray now = readBytes(doc);
+        const QList<QByteArray> copies = copiesOfOld(folder);
+        if (kind == QLatin1String("two names"))
+            QVERIFY2(readBytes(second) == now, qPrintable(moment));
+        if (kind == QLatin1String("atomic"))
+            QVERIFY2(copies.isEmpty(), qPrintable(moment));
+        for (const QByteArray& copy : copies)
+            QVERIFY2(copy == old || (copy.size() < old.size() && now == old), qPrintable(moment));
+        if (now == old) {
+            ++oldLeft;
+        } else if (now == text) {
+            ++newLeft;
+        } else {
+            QVERIFY2(copies.contains(old), qPrintable(moment + QStringLiteral(": the file is neither old nor new, "
+                                                                            "and no whole copy of the old is kept")));
+            ++copyLeft;
+        }
+    }
+    qInfo("%lld moments: the old file left %d times, the new %d, a copy of the old beside a mixed file %d",
+          qint64(calls.size()), oldLeft, newLeft, copyLeft);
+    QVERIFY(oldLeft > 0);
+    QVERIFY(newLeft > 0);
+    removeCopies(folder);
+#endif
+}
+
+void tst_disk::signalsWaitForTheWriteInPlace_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("SIGTERM") << QString::number(SIGTERM);
+    QTest::newRow("SIGHUP") << QString::number(SIGHUP);
+    QTest::newRow("SIGINT") << QString::number(SIGINT);
+    QTest::newRow("exit(), as when the X server goes away") << QStringLiteral("exit");
+}
+
+// A signal that ends the program, or exit() from another thread, in the
+// middle of a write in place: the write ends first, then the process.
+void tst_disk::signalsWaitForTheWriteInPlace()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("signals are POSIX");
+#else
+    QFETCH(QString, then);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    const QString second = filePath(dir, QStringLiteral("second.txt"));
+    const QString source = filePath(dir, QStringLiteral("new.txt"));
+    const QByteArray old = lines(400000, 'o');
+    const QByteArray text = lines(1200000, 'n');
+    QVERIFY(writeBytes(source, text));
+    QVERIFY(writeBytes(doc, old));
+    QCOMPARE(::link(native(doc).constData(), native(second).constData()), 0);
+
+    const Ran ran = run(helper, {doc, source, QStringLiteral("--then"), then});
+    if (!ran.out.contains("mid-write"))
+        QSKIP("the write ended before the signal could be sent in its middle");
+    if (then == QLatin1String("exit")) {
+        QCOMPARE(ran.crashed, false);
+        QCOMPARE(ran.code, 3);
+    } else {
+        QCOMPARE(ran.crashed, true);
+        QCOMPARE(ran.code, then.toInt());
+    }
+    QVERIFY(readBytes(doc) == text);
+    QVERIFY(copiesOfOld(dir.path()).isEmpty());
+    QCOMPARE(entries(dir.path()), QStringList({QStringLiteral("doc.txt"), QStringLiteral("new.txt"),
+                                               QStringLiteral("second.txt")}));
+#endif
+}
+
+void tst_disk::linksAsTheKernelFollowsThem_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("sticky");
+    QTest::addColumn<bool>("protectedLinks");
+    QTest::addColumn<bool>("targetExists");
+    for (const QString& owner : {QStringLiteral("root"), QStringLiteral("nobody")})
+        for (const bool sticky : {true, false})
+            for (const bool protectedLinks : {true, false})
+                for (const bool exists : {true, false})
+                    QTest::addRow("a link of %s's in a %s world-writable folder, link protection %s, to %s",
+                                  qPrintable(owner), sticky ? "sticky" : "plain", protectedLinks ? "on" : "off",
+                                  exists ? "root's file" : "no file")
+                        << owner << sticky << protectedLinks << exists;
+}
+
+// The superuser saves through a link that another user may have planted:
+// the kernel decides, as for a shell's redirect through it; an existing
+// file is asked about even where the link may not be followed.
+void tst_disk::linksAsTheKernelFollowsThem()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("link protection is Linux's");
+#else
+    QFETCH(QString, owner);
+    QFETCH(bool, sticky);
+    QFETCH(bool, protectedLinks);
+    QFETCH(bool, targetExists);
+    const std::optional<Account> other = nobody();
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || !other || setpriv.isEmpty())
+        QSKIP("needs the superuser, a user 'nobody' and setpriv (util-linux)");
+    const KernelSetting protection(QStringLiteral("/proc/sys/fs/protected_symlinks"), protectedLinks ? "1" : "0");
+    if (!protection.set())
+        QSKIP("link protection cannot be switched here (/proc/sys is read-only)");
+
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    QCOMPARE(::chmod(native(top.path()).constData(), 0755), 0);
+    QVERIFY(QDir(top.path()).mkdir(QStringLiteral("secret")) && QDir(top.path()).mkdir(QStringLiteral("shared")));
+    QCOMPARE(::chmod(native(top.filePath(QStringLiteral("secret"))).constData(), 0700), 0);
+    QCOMPARE(::chmod(native(top.filePath(QStringLiteral("shared"))).constData(), sticky ? 01777 : 0777), 0);
+    const QString target = top.filePath(targetExists ? QStringLiteral("secret/doc.txt") : QStringLiteral("secret/new.txt"));
+    const QByteArray old = "root's own text\n";
+    QVERIFY(writeBytes(top.filePath(QStringLiteral("secret/doc.txt")), old));
+    const QString link = top.filePath(QStringLiteral("shared/link.txt"));
+    if (owner == QLatin1String("root")) {
+        QCOMPARE(::symlink(native(target).constData(), native(link).constData()), 0);
+    } else {
+        const Ran planted = run(setpriv, {QStringLiteral("--reuid=%1").arg(other->uid),
+                                          QStringLiteral("--regid=%1").arg(other->gid), QStringLiteral("--clear-groups"),
+                                          QStringLiteral("ln"), QStringLiteral("-s"), target, link});
+        QCOMPARE(planted.code, 0);
+        QCOMPARE(statOf(link, false).st_uid, other->uid);
+    }
+    const bool followed = !(protectedLinks && sticky && owner != QLatin1String("root"));
+
+    frmmain w;
+    ScriptedMessages messages({runtime::AnswerYes});
+    w.cdlcommon->FileName = link;
+    w.txtkeimeno->setText(QStringLiteral("the new text\n"));
+    w.mnusaveas->trigger();
+
+    QList<QString> shown;
+    for (const auto& m : std::as_const(messages.shown))
+        shown.append(m.text);
+    const bool asked = targetExists || !followed;
+    QList<QString> expected;
+    if (asked)
+        expected.append(question);
+    if (!followed)
+        expected.append(saveFailure);
+    QCOMPARE(shown, expected);
+    if (followed)
+        QCOMPARE(readBytes(target), QByteArray("the new text\n"));
+    else
+        QCOMPARE(QFile::exists(target), targetExists);
+    QCOMPARE(readBytes(top.filePath(QStringLiteral("secret/doc.txt"))), targetExists && followed ? "the new text\n" : old);
+    QVERIFY(S_ISLNK(statOf(link, false).st_mode));
+    QCOMPARE(entries(top.filePath(QStringLiteral("shared"))), QStringList{QStringLiteral("link.txt")});
+    QStringList secret{QStringLiteral("doc.txt")};
+    if (!targetExists && followed)
+        secret.append(QStringLiteral("new.txt"));
+    QCOMPARE(entries(top.filePath(QStringLiteral("secret"))), secret);
+
+    // The shell's redirect through the same link goes where the save went.
+    const Ran shell = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(": >> \"$1\""),
+                                                      QStringLiteral("sh"), link});
+    QCOMPARE(shell.code == 0, followed);
+#endif
+}
+
+void tst_disk::othersFilesInAStickyFolder_data()
+{
+    QTest::addColumn<bool>("protectedFiles");
+    QTest::newRow("protection of files in sticky folders on") << true;
+    QTest::newRow("protection of files in sticky folders off") << false;
+}
+
+// The superuser saves over another user's file in a sticky world-writable
+// folder (as /tmp): refused where the kernel refuses a shell's redirect.
+void tst_disk::othersFilesInAStickyFolder()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the protection of files in sticky folders is Linux's");
+#else
+    QFETCH(bool, protectedFiles);
+    const std::optional<Account> other = nobody();
+    if (::geteuid() != 0 || !other)
+        QSKIP("needs the superuser and a user 'nobody'");
+    const KernelSetting protection(QStringLiteral("/proc/sys/fs/protected_regular"), protectedFiles ? "1" : "0");
+    if (!protection.set())
+        QSKIP("the protection cannot be switched here (/proc/sys is read-only)");
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    QCOMPARE(::chmod(native(top.path()).constData(), 01777), 0);
+    const QString doc = filePath(top, QStringLiteral("nobody's.txt"));
+    QVERIFY(writeBytes(doc, "nobody's text\n"));
+    QCOMPARE(::chown(native(doc).constData(), other->uid, other->gid), 0);
+    QCOMPARE(::chmod(native(doc).constData(), 0666), 0);
+
+    QCOMPARE(saves(doc, "root's text\n"), !protectedFiles);
+    QCOMPARE(readBytes(doc), QByteArray(protectedFiles ? "nobody's text\n" : "root's text\n"));
+    QCOMPARE(statOf(doc).st_uid, other->uid);
+    QCOMPARE(entries(top.path()), QStringList{QStringLiteral("nobody's.txt")});
+    const Ran shell = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(": >> \"$1\""),
+                                                      QStringLiteral("sh"), doc});
+    QCOMPARE(shell.code == 0, !protectedFiles);
+#endif
+}
+
+void tst_disk::newFileIsTheOldOnesTwin_data()
+{
+    QTest::addColumn<bool>("twoNames");
+    QTest::addColumn<bool>("ownAcl");
+    QTest::newRow("an ACL with a mask and a user attribute") << false << true;
+    QTest::newRow("an ACL with a mask and a user attribute, two names") << true << true;
+    QTest::newRow("no ACL, in a folder whose default ACL gives one") << false << false;
+}
+
+// The new file takes the old one's place with its owner, group, mode, ACL
+// and attributes as they were: what getfacl and getfattr show is the same.
+void tst_disk::newFileIsTheOldOnesTwin()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("ACLs and extended attributes are read with Linux tools");
+#else
+    QFETCH(bool, twoNames);
+    QFETCH(bool, ownAcl);
+    const QString setfacl = QStandardPaths::findExecutable(QStringLiteral("setfacl"));
+    if (setfacl.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("getfattr")).isEmpty())
+        QSKIP("needs setfacl, getfacl (acl) and getfattr (attr)");
+    if (!nobody())
+        QSKIP("needs a user 'nobody' to name in the ACL");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    QVERIFY(writeBytes(doc, "old\n"));
+    QCOMPARE(::chmod(native(doc).constData(), 0640), 0);
+    if (ownAcl) {
+        if (tool(setfacl, {QStringLiteral("-m"), QStringLiteral("u:nobody:rw,m::rw"), doc}) == "<failed>")
+            QSKIP("this file system takes no ACL");
+        const QByteArray value = "τιμή";
+        if (::setxattr(native(doc).constData(), "user.kelvane.test", value.constData(), size_t(value.size()), 0) != 0)
+            QSKIP(qPrintable(QStringLiteral("this file system takes no user attribute (%1)").arg(lastError())));
+    } else {
+        if (tool(setfacl, {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:nobody:rwx"), dir.path()})
+            == "<failed>")
+            QSKIP("this file system takes no ACL");
+    }
+    if (twoNames)
+        QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second.txt"))).constData()), 0);
+    const QByteArray before = likeness(doc);
+    QVERIFY(!before.contains("<failed>"));
+    QVERIFY(before.contains(ownAcl ? "user.kelvane.test" : "") && before.contains(ownAcl ? "mask::rw-" : ""));
+    const ino_t inode = statOf(doc).st_ino;
+
+    QVERIFY(saves(doc, "the new text\n"));
+    QCOMPARE(readBytes(doc), QByteArray("the new text\n"));
+    QCOMPARE(likeness(doc), before);
+    // Replaced by a new file where nothing else held it.
+    QCOMPARE(statOf(doc).st_ino == inode, twoNames);
+    QStringList names{QStringLiteral("doc.txt")};
+    if (twoNames)
+        names.append(QStringLiteral("second.txt"));
+    QCOMPARE(entries(dir.path()), names);
+#endif
+}
+
+void tst_disk::fileSizeLimit_data()
+{
+    QTest::addColumn<bool>("twoNames");
+    QTest::newRow("a new file in the old one's place") << false;
+    QTest::newRow("written in place") << true;
+}
+
+// Past RLIMIT_FSIZE the save fails with its message and the old bytes stay,
+// instead of the program dying of SIGXFSZ.
+void tst_disk::fileSizeLimit()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("RLIMIT_FSIZE is POSIX");
+#else
+    QFETCH(bool, twoNames);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("f")));
+    const QString doc = filePath(dir, QStringLiteral("f/doc.txt"));
+    const QString source = filePath(dir, QStringLiteral("new.txt"));
+    const QByteArray old = lines(100, 'o');
+    QVERIFY(writeBytes(doc, old));
+    QVERIFY(writeBytes(source, lines(1000, 'n')));
+    if (twoNames)
+        QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second.txt"))).constData()), 0);
+
+    const Ran ran = run(helper, {doc, source, QStringLiteral("--fsize"), QStringLiteral("16384")});
+    QCOMPARE(ran.crashed, false);
+    QCOMPARE(ran.code, 1);
+    QVERIFY2(ran.out.contains(qt_error_string(EFBIG).toUtf8()), ran.out.constData());
+    QCOMPARE(readBytes(doc), old);
+    QCOMPARE(entries(filePath(dir, QStringLiteral("f"))), QStringList{QStringLiteral("doc.txt")});
+    QVERIFY(copiesOfOld(dir.path()).isEmpty());
+#endif
+}
+
+void tst_disk::fullFileSystem_data()
+{
+    QTest::addColumn<QByteArray>("options");
+    QTest::addColumn<int>("oldSize");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<bool>("fillInodes");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("no free inode") << QByteArray("size=1m,nr_inodes=12") << 8192 << 16384 << true << true;
+    QTest::newRow("room for the growth, not for a second copy") << QByteArray("size=64k") << 40960 << 45056 << false
+                                                                << true;
+    QTest::newRow("no room for the growth") << QByteArray("size=64k") << 40960 << 73728 << false << false;
+    QTest::newRow("a new file and no room") << QByteArray("size=64k") << 0 << 73728 << false << false;
+}
+
+// Where no new file fits, the save writes in place when the growth fits
+// (the old bytes copied to the cache folder meanwhile); else it fails and
+// leaves everything as it was.
+void tst_disk::fullFileSystem()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("a small file system is mounted with Linux calls");
+#else
+    QFETCH(QByteArray, options);
+    QFETCH(int, oldSize);
+    QFETCH(int, newSize);
+    QFETCH(bool, fillInodes);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SmallFileSystem small(dir.path(), options.constData());
+    if (!small.mounted())
+        QSKIP(qPrintable(QStringLiteral("a small file system cannot be mounted here (%1); the superuser may")
+                             .arg(small.error)));
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    const QByteArray old = QByteArray(oldSize, 'o');
+    if (oldSize > 0)
+        QVERIFY(writeBytes(doc, old));
+    for (int i = 0; fillInodes; ++i)
+        fillInodes = writeBytes(filePath(dir, QStringLiteral("filler%1").arg(i)), QByteArray());
+    const QStringList before = entries(dir.path());
+
+    const QByteArray text = QByteArray(newSize, 'n');
+    QCOMPARE(saves(doc, text), written);
+    QCOMPARE(QFile::exists(doc), oldSize > 0 || written);
+    if (QFile::exists(doc))
+        QVERIFY(readBytes(doc) == (written ? text : old));
+    QStringList after = before;
+    if (oldSize == 0 && written)
+        after.append(QStringLiteral("doc.txt"));
+    QCOMPARE(entries(dir.path()), after);
+    QVERIFY(copiesOfOld(dir.path()).isEmpty());
+#endif
+}
+
+// A path of 4094 bytes, the longest a name may be with its end: a new file,
+// a new file in the old one's place and a write in place all work, with no
+// longer name made on the way.
+void tst_disk::longestPath()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("PATH_MAX is Linux's here");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray path = native(dir.path());
+    while (4094 - path.size() > 220) {
+        path += '/' + QByteArray(200, 'd');
+        QCOMPARE(::mkdir(path.constData(), 0755), 0);
+    }
+    const QByteArray folder = path;
+    path += '/' + QByteArray(4094 - path.size() - 1, 'f');
+    QCOMPARE(path.size(), 4094);
+    const QString name = QFile::decodeName(path);
+    for (const QByteArray& text : {QByteArray("first\n"), QByteArray("second, longer\n")}) {
+        QVERIFY(saves(name, text));
+        QCOMPARE(kelvane::readTextFile(name).text, QString::fromUtf8(text));
+    }
+    const QString other = filePath(dir, QStringLiteral("other name"));
+    QCOMPARE(::link(path.constData(), native(other).constData()), 0);
+    QVERIFY(saves(name, "third, in place\n"));
+    QCOMPARE(readBytes(other), QByteArray("third, in place\n"));
+    QCOMPARE(entries(QFile::decodeName(folder)), QStringList{QFile::decodeName(path.mid(folder.size() + 1))});
+    QVERIFY(copiesOfOld(QFile::decodeName(folder)).isEmpty());
+#endif
+}
+
+// A live log, appended to while Open reads it, opens with what it held when
+// the read began.
+void tst_disk::growingFileOpensAsItWas()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("appended to with POSIX calls");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString log = filePath(dir, QStringLiteral("live.log"));
+    const QByteArray start = lines(100000, 'l');
+    QVERIFY(writeBytes(log, start));
+    std::atomic_bool going{true};
+    std::thread writer([&] {
+        const int fd = ::open(native(log).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        while (fd >= 0 && going)
+            (void)::write(fd, "grown line\n", 11);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    QList<QString> texts;
+    int failures = 0;
+    for (int i = 0; i < 10; ++i) {
+        try {
+            texts.append(kelvane::readTextFile(log).text);
+        } catch (const runtime::Failure&) {
+            ++failures;
+        }
+    }
+    going = false;
+    writer.join();
+    QCOMPARE(failures, 0);
+    const QString whole = QString::fromUtf8(readBytes(log));
+    for (const QString& text : std::as_const(texts)) {
+        QVERIFY(text.size() >= start.size());
+        QVERIFY(whole.startsWith(text));
+    }
+    QVERIFY(whole.size() > texts.first().size());
+#endif
+}
+
+// What a killed save left beside the file goes at the next save there:
+// only a new text whose writer is gone and which nobody touched for a
+// while; never a copy of old bytes, nor another process's file.
+void tst_disk::leftoversOfKilledSaves()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("process ids are POSIX");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    QVERIFY(gone > 0);
+    QCOMPARE(::waitpid(gone, nullptr, 0), gone);
+    const QString dead = QStringLiteral(".kelvane-%1-abcdefgh").arg(gone);
+    const QString recent = QStringLiteral(".kelvane-%1-recent00").arg(gone);
+    const QString living = QStringLiteral(".kelvane-%1-living00").arg(::getppid());
+    const QString copy = QStringLiteral("doc.txt.kelvane-copy-%1").arg(gone);
+    for (const QString& name : {dead, recent, living, copy, QStringLiteral("doc.txt")})
+        QVERIFY(writeBytes(filePath(dir, name), "left\n"));
+    const struct timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const QString& name : {dead, living, copy})
+        QCOMPARE(::utimensat(AT_FDCWD, native(filePath(dir, name)).constData(), longAgo, 0), 0);
+
+    QVERIFY(saves(filePath(dir, QStringLiteral("doc.txt")), "new\n"));
+    QStringList left{living, recent, copy, QStringLiteral("doc.txt")};
+    left.sort();
+    QCOMPARE(entries(dir.path()), left);
+#endif
+}
+
+void tst_disk::abandonedSaveLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a new file in the old one's place") << QStringLiteral("atomic");
+    QTest::newRow("written in place") << QStringLiteral("two names");
+    QTest::newRow("a new file") << QStringLiteral("new");
+}
+
+// A save whose thread's flag is set puts nothing in place; another thread's
+// save is not touched by it.
+void tst_disk::abandonedSaveLeavesTheOldFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    if (kind != QLatin1String("new"))
+        QVERIFY(writeBytes(doc, "old\n"));
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("two names"))
+        QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
+#else
+    if (kind == QLatin1String("two names"))
+        QSKIP("a second name is made with a POSIX call");
+#endif
+    const QStringList before = entries(dir.path());
+    const std::atomic_bool abandon{true};
+    kelvane::setWriteAbandonFlag(&abandon);
+    bool otherSaved = false;
+    std::thread other([&] { otherSaved = saves(filePath(dir, QStringLiteral("other.txt")), "other\n"); });
+    other.join();
+    const bool saved = saves(doc, "new text\n");
+    kelvane::setWriteAbandonFlag(nullptr);
+    QVERIFY(otherSaved);
+    QVERIFY(!saved);
+    QStringList after = before;
+    after.append(QStringLiteral("other.txt"));
+    after.sort();
+    QCOMPARE(entries(dir.path()), after);
+    if (kind != QLatin1String("new"))
+        QCOMPARE(readBytes(doc), QByteArray("old\n"));
+#ifdef Q_OS_LINUX
+    QVERIFY(copiesOfOld(dir.path()).isEmpty());
+#endif
+}
+
+// The program itself ignores SIGXFSZ from its start, so that a write past
+// the file-size limit fails with EFBIG.
+void tst_disk::programIgnoresTheFileSizeSignal()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the ignored signals are read from /proc");
+#else
+    QProcess program;
+    program.start(QStringLiteral(KT_KELVANE), {});
+    QVERIFY(program.waitForStarted());
+    const QString status = QStringLiteral("/proc/%1/status").arg(program.processId());
+    bool ignored = false;
+    for (int i = 0; i < 200 && !ignored; ++i) {
+        for (const QByteArray& line : readBytes(status).split('\n'))
+            if (line.startsWith("SigIgn:"))
+                ignored = (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGXFSZ - 1)) & 1;
+        if (!ignored)
+            QTest::qWait(25);
+    }
+    program.kill();
+    program.waitForFinished();
+    QVERIFY(ignored);
+#endif
+}
+
 namespace {
 
 // Run as another user: opens the file, puts the text in, saves it over the
@@ -702,6 +1497,9 @@ int main(int argc, char** argv)
     if (argc == 4 && qstrcmp(argv[1], "--save-as") == 0)
         return saveAsChild(argc, argv);
     runtime::Application app(argc, argv);
+    // Copies of old bytes that saves keep in the cache folder stay here.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     tst_disk test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -1,7 +1,13 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
+#include "editor/longwork.h"
 #include "editor/richtextbox.h"
+#include "editor/textcodec.h"
 
 #include "runtime/application.h"
 #include "support/modal.h"
@@ -10,7 +16,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -18,11 +26,17 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <atomic>
+#include <optional>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -92,11 +106,18 @@ void open(frmmain& w, const QString& path)
     w.mnuopen->trigger();
 }
 
+// Not QString::fromUcs4, which drops U+FEFF as a byte-order mark.
 QString u(std::initializer_list<char32_t> points)
 {
     QString s;
-    for (char32_t p : points)
-        s += QString::fromUcs4(&p, 1);
+    for (char32_t p : points) {
+        if (QChar::requiresSurrogates(p)) {
+            s += QChar(QChar::highSurrogate(p));
+            s += QChar(QChar::lowSurrogate(p));
+        } else {
+            s += QChar(char16_t(p));
+        }
+    }
     return s;
 }
 
@@ -146,6 +167,13 @@ private slots:
     void saveAsFailureLeavesTheOldFile_data();
     void saveAsFailureLeavesTheOldFile();
     void waitCursorWhileReading();
+
+    // Encodings
+    void codePagesAsTheirStandards_data();
+    void codePagesAsTheirStandards();
+    void unfitCharacter_data();
+    void unfitCharacter();
+    void encodingTravelsWithTheText();
 
     // The file box
     void nameFilters_data();
@@ -520,23 +548,70 @@ void tst_files::insertPlainText()
 void tst_files::roundTrip_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n");
-    QTest::newRow("lone CR") << QByteArray("one\rtwo\r");
-    QTest::newRow("LF") << QByteArray("one\ntwo\n");
-    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd\n\re\r\r\n\n\nf");
-    QTest::newRow("no line end at the end") << QByteArray("first\r\nlast");
-    QTest::newRow("CR at the very end") << QByteArray("x\r");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFtext\r\n");
-    QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF");
-    QTest::newRow("tab, form feed, NUL") << QByteArray("a\tb\fc\0d\0", 9);
-    QTest::newRow("no-break space") << QByteArray("a\xC2\xA0\xC2\xA0z");
-    QTest::newRow("line separator") << QByteArray("a\xE2\x80\xA8z\n");
-    QTest::newRow("paragraph separator") << QByteArray("a\xE2\x80\xA9z\xE2\x80\xA9");
-    QTest::newRow("frame marks") << QByteArray("a\xEF\xB7\x90z\xEF\xB7\x91\n");
-    QTest::newRow("noncharacters") << QByteArray("\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBF");
-    QTest::newRow("Greek") << QStringLiteral("Αλφάβητο: αβγδ ΆΈΊΌΎΏ ϊΰ\r\nτέλος").toUtf8();
-    QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80 \xF0\x9D\x94\xB8\r\n");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("edited"); // with "€ώ" typed at the end; empty: not edited
+    // Not QString::fromUtf8, which drops a leading byte-order mark.
+    const auto utf8 = [](const char* name, const QByteArray& bytes) {
+        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        QTest::newRow(name) << bytes << QString(decode(bytes)) << QByteArray();
+    };
+    utf8("CR LF", QByteArray("one\r\ntwo\r\n"));
+    utf8("lone CR", QByteArray("one\rtwo\r"));
+    utf8("LF", QByteArray("one\ntwo\n"));
+    utf8("mixed", QByteArray("a\r\nb\nc\rd\n\re\r\r\n\n\nf"));
+    utf8("no line end at the end", QByteArray("first\r\nlast"));
+    utf8("CR at the very end", QByteArray("x\r"));
+    utf8("empty", QByteArray());
+    utf8("byte-order mark", QByteArray("\xEF\xBB\xBFtext\r\n"));
+    utf8("byte-order mark alone", QByteArray("\xEF\xBB\xBF"));
+    utf8("tab, form feed, NUL", QByteArray("a\tb\fc\0d\0", 9));
+    utf8("no-break space", QByteArray("a\xC2\xA0\xC2\xA0z"));
+    utf8("line separator", QByteArray("a\xE2\x80\xA8z\n"));
+    utf8("paragraph separator", QByteArray("a\xE2\x80\xA9z\xE2\x80\xA9"));
+    utf8("frame marks", QByteArray("a\xEF\xB7\x90z\xEF\xB7\x91\n"));
+    utf8("noncharacters", QByteArray("\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBF"));
+    utf8("Greek", QStringLiteral("Αλφάβητο: αβγδ ΆΈΊΌΎΏ ϊΰ\r\nτέλος").toUtf8());
+    utf8("outside the BMP", QByteArray("\xF0\x9F\x98\x80 \xF0\x9D\x94\xB8\r\n"));
+
+    // The other encodings, and bytes that are no UTF-8.
+    const QByteArray w1253 = "\x80\xFE";
+    const QByteArray iso = "\xA4\xFE";
+    const QByteArray typed = QStringLiteral("€ώ").toUtf8();
+    QTest::newRow("Windows-1253") << QByteArray("\xAB\xA2\xEB\xF6\xE1\xBB \x96 5 \x80 \xC0 \xF2\r\n")
+                                  << QStringLiteral("«Άλφα» – 5 € ΐ ς\r\n")
+                                  << QByteArray("\xAB\xA2\xEB\xF6\xE1\xBB \x96 5 \x80 \xC0 \xF2\r\n") + w1253;
+    QTest::newRow("Windows-1253, ISO-8859-7 too by its bytes")
+        << QByteArray("\xA2\xED\xEF\xE9\xEE\xE7 \xB6") << QStringLiteral("Άνοιξη ¶")
+        << QByteArray("\xA2\xED\xEF\xE9\xEE\xE7 \xB6") + w1253;
+    QTest::newRow("Windows-1253 with CR LF and lone CR")
+        << QByteArray("\xC1\r\n\xC2\r\xC3") << QStringLiteral("Α\r\nΒ\rΓ") << QByteArray("\xC1\r\n\xC2\r\xC3") + w1253;
+    QTest::newRow("UTF-8 cut short: Windows-1253") << QByteArray("ab\xCE") << QStringLiteral("abΞ")
+                                                   << QByteArray("ab\xCE") + w1253;
+    QTest::newRow("overlong UTF-8: Windows-1253") << QByteArray("a\xC0\x80z") << QStringLiteral("aΐ€z")
+                                                  << QByteArray("a\xC0\x80z") + w1253;
+    QTest::newRow("ISO-8859-7") << QByteArray("\xB6\xEB\xF6\xE1 \xA1\xE2\xA2 \xA4 5\n")
+                                << QStringLiteral("Άλφα ‘β’ € 5\n")
+                                << QByteArray("\xB6\xEB\xF6\xE1 \xA1\xE2\xA2 \xA4 5\n") + iso;
+    QTest::newRow("ISO-8859-7 by its apostrophes") << QByteArray("\xF3\xA2 \xE1\xE3\xE1\xF0\xFE, it\xA2s")
+                                                   << QStringLiteral("σ’ αγαπώ, it’s")
+                                                   << QByteArray("\xF3\xA2 \xE1\xE3\xE1\xF0\xFE, it\xA2s") + iso;
+    QTest::newRow("ISO-8859-7 by a byte Windows-1253 leaves undefined")
+        << QByteArray("\xE1\xAA") << QStringLiteral("αͺ") << QByteArray("\xE1\xAA") + iso;
+    QTest::newRow("UTF-16 LE with a mark") << QByteArray("\xFF\xFE\x86\x03\r\0\n\0", 8) << QStringLiteral("Ά\r\n")
+                                           << QByteArray("\xFF\xFE\x86\x03\r\0\n\0\xAC\x20\xCE\x03", 12);
+    QTest::newRow("UTF-16 BE with a mark") << QByteArray("\xFE\xFF\x03\x86\0\r\0\n", 8) << QStringLiteral("Ά\r\n")
+                                           << QByteArray("\xFE\xFF\x03\x86\0\r\0\n\x20\xAC\x03\xCE", 12);
+    QTest::newRow("UTF-16 LE, outside the BMP and a lone surrogate")
+        << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE\x00\xD8", 8) << (u({0x1F600}) + QChar(0xD800))
+        << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE\x00\xD8\xAC\x20\xCE\x03", 12);
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFE\xFF") << QString()
+                                       << QByteArray("\xFE\xFF\x20\xAC\x03\xCE", 6);
+    QTest::newRow("UTF-8") << QStringLiteral("Άλφα €\n").toUtf8() << QStringLiteral("Άλφα €\n")
+                           << QStringLiteral("Άλφα €\n").toUtf8() + typed;
+    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF\xCE\x86") << (u({0xFEFF}) + QStringLiteral("Ά"))
+                                       << QByteArray("\xEF\xBB\xBF\xCE\x86") + typed;
+    QTest::newRow("plain ASCII") << QByteArray("plain\r\n") << QStringLiteral("plain\r\n")
+                                 << QByteArray("plain\r\n") + typed;
 
     // 50 MB of Greek and Latin lines with every kind of line end.
     const QByteArray lines[] = {QStringLiteral("Η γρήγορη καφέ αλεπού πηδά πάνω από τον σκύλο.\r\n").toUtf8(),
@@ -547,7 +622,7 @@ void tst_files::roundTrip_data()
     large.reserve(50 * 1024 * 1024 + 128);
     for (int i = 0; large.size() < 50 * 1024 * 1024; ++i)
         large += lines[i % 4];
-    QTest::newRow("50 MB") << large;
+    utf8("50 MB", large);
 
     // Lines longer than a piece of the document, cut where they may wrap or
     // anywhere: at a blank, inside letters outside the BMP, before CR LF.
@@ -558,15 +633,18 @@ void tst_files::roundTrip_data()
     QByteArray pairs;
     for (int i = 0; i < 20 * 1024; ++i)
         pairs += "a\xF0\x9D\x94\xB8";
-    QTest::newRow("long lines") << (words + "\r\n" + noBlank + "\r\n\r\n" + pairs + "\rshort\n" + words);
-    QTest::newRow("one long line") << noBlank;
+    utf8("long lines", words + "\r\n" + noBlank + "\r\n\r\n" + pairs + "\rshort\n" + words);
+    utf8("one long line", noBlank);
 }
 
 // Open the file, then Open a name that does not exist (which fails and leaves
 // that name for Save As), then Save As: the new file must be the same bytes.
+// Edited, the text is written in the file's encoding, and reads back so.
 void tst_files::roundTrip()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, edited);
     QTemporaryDir dir;
     const QString in = filePath(dir, QStringLiteral("in.txt"));
     const QString out = filePath(dir, QStringLiteral("out.txt"));
@@ -576,12 +654,28 @@ void tst_files::roundTrip()
     ScriptedMessages messages;
     open(w, in);
     QVERIFY(messages.shown.isEmpty());
-    QVERIFY(w.txtkeimeno->Text().toUtf8() == bytes);
+    if (bytes.size() < 1024)
+        QCOMPARE(w.txtkeimeno->Text(), shown);
+    else
+        QVERIFY(w.txtkeimeno->Text() == shown);
     open(w, out);
     QCOMPARE(messages.shown.size(), 1);
     w.mnusaveas->trigger();
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(readBytes(out) == bytes);
+    if (edited.isEmpty())
+        return;
+
+    w.txtkeimeno->moveCursor(QTextCursor::End);
+    w.txtkeimeno->insertPlainText(QStringLiteral("€ώ"));
+    messages.answer(runtime::AnswerYes);
+    w.mnusaveas->trigger();
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(messages.shown.at(1).text, QStringLiteral("Να αντικατασταθεί?"));
+    QCOMPARE(readBytes(out), edited);
+    open(w, out);
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(w.txtkeimeno->Text(), shown + QStringLiteral("€ώ"));
 }
 
 void tst_files::openNamesTheWindowAfterTheFile()
@@ -617,10 +711,13 @@ void tst_files::openFailures_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("missing") << QStringLiteral("missing.txt") << QByteArray();
     QTest::newRow("a folder") << QStringLiteral("folder") << QByteArray();
-    QTest::newRow("not UTF-8") << QStringLiteral("latin1.txt") << QByteArray("caf\xE9\n");
-    QTest::newRow("cut short at the end") << QStringLiteral("short.txt") << QByteArray("ab\xCE");
-    QTest::newRow("encoded surrogate") << QStringLiteral("cesu.txt") << QByteArray("a\xED\xA0\x80z");
-    QTest::newRow("overlong NUL") << QStringLiteral("overlong.txt") << QByteArray("a\xC0\x80z");
+    // Text in no encoding: bytes that neither Greek code page defines, or
+    // each a byte the other leaves undefined.
+    QTest::newRow("undefined in both code pages") << QStringLiteral("d2.txt") << QByteArray("\xC1\xD2\xC1\n");
+    QTest::newRow("Latin-1 with ÿ") << QStringLiteral("latin1.txt") << QByteArray("caf\xE9 \xFF\n");
+    QTest::newRow("each undefined in the other") << QStringLiteral("mixed.txt") << QByteArray("\xAA and \xAE");
+    QTest::newRow("a C1 control and ISO's ͺ") << QStringLiteral("c1.txt") << QByteArray("\x81\xAA");
+    QTest::newRow("UTF-16 mark, odd length") << QStringLiteral("odd.txt") << QByteArray("\xFF\xFEa");
 }
 
 // A failed Open tells the user and changes nothing but FileName.
@@ -909,6 +1006,180 @@ void tst_files::waitCursorWhileReading()
     runtime::setMessagePresenter(std::move(scripted));
     QCOMPARE(waitingAtMessage, QList<bool>({false, false}));
     QCOMPARE(messages.shown.size(), 2);
+}
+
+// ---- Encodings ----
+
+void tst_files::codePagesAsTheirStandards_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("undefined");
+    QTest::newRow("Windows-1253") << int(kelvane::Encoding::Windows1253) << QByteArray("windows-1253")
+                                  << QByteArray("\x81\x88\x8A\x8C\x8D\x8E\x8F\x90\x98\x9A\x9C\x9D\x9E\x9F\xAA\xD2\xFF");
+    QByteArray c1;
+    for (int b = 0x80; b < 0xA0; ++b)
+        c1 += char(b);
+    QTest::newRow("ISO-8859-7") << int(kelvane::Encoding::Iso8859_7) << QByteArray("ISO-8859-7")
+                                << c1 + QByteArray("\xAE\xD2\xFF");
+}
+
+// Each byte of the code page as the toolkit's converter reads it, where it
+// knows the code page, and back to the same byte; the bytes the standard
+// leaves undefined (and ISO-8859-7's C1 controls) are no text.
+void tst_files::codePagesAsTheirStandards()
+{
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, undefined);
+    const auto page = kelvane::Encoding(encoding);
+    QStringDecoder toolkit(name.constData(), QStringConverter::Flag::Stateless);
+    if (!toolkit.isValid())
+        qInfo("the toolkit knows no %s: the characters are not compared", name.constData());
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        const std::optional<QString> mine = kelvane::decodeIn(byte, page);
+        if (undefined.contains(char(b))) {
+            QVERIFY2(!mine, qPrintable(QString::number(b, 16)));
+            continue;
+        }
+        QVERIFY2(mine && mine->size() == 1, qPrintable(QString::number(b, 16)));
+        if (toolkit.isValid())
+            QCOMPARE(*mine, toolkit.decode(byte));
+        QCOMPARE(kelvane::encodeIn(*mine, page), std::optional<QByteArray>(byte));
+    }
+}
+
+void tst_files::unfitCharacter_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question"); // empty: none, the failure message
+    QTest::addColumn<QByteArray>("written");
+    const QByteArray athens = "\xC1\xE8\xDE\xED\xE1\r\n";
+    const QString cyrillic = QStringLiteral("Η κωδικοποίηση του αρχείου, Windows-1253, δεν έχει τον χαρακτήρα «Я» "
+                                            "(U+042F).\nΝα αποθηκευτεί το αρχείο σε UTF-8?");
+    QTest::newRow("Yes") << athens << QStringLiteral("Я!") << int(runtime::AnswerYes) << cyrillic
+                         << QStringLiteral("Αθήνα\r\nЯ!").toUtf8();
+    QTest::newRow("No") << athens << QStringLiteral("Я!") << int(runtime::AnswerNo) << cyrillic << athens;
+    QTest::newRow("outside the BMP, ISO-8859-7")
+        << QByteArray("\xB6\xEB\xF6\xE1") << QStringLiteral("😀x") << int(runtime::AnswerYes)
+        << QStringLiteral("Η κωδικοποίηση του αρχείου, ISO-8859-7, δεν έχει τον χαρακτήρα «😀» (U+1F600).\n"
+                          "Να αποθηκευτεί το αρχείο σε UTF-8?")
+        << QStringLiteral("Άλφα😀x").toUtf8();
+    QTest::newRow("one UTF-8 cannot hold either") << athens << (QStringLiteral("Я") + QChar(0xDC00))
+                                                  << int(runtime::AnswerYes) << QString() << athens;
+}
+
+// A character the file's encoding cannot hold: Yes writes UTF-8 and the
+// text is UTF-8 from then on, No writes nothing and asks again next time.
+void tst_files::unfitCharacter()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QByteArray, written);
+    QTemporaryDir dir;
+    const QString path = filePath(dir, QStringLiteral("doc.txt"));
+    writeBytes(path, bytes);
+    frmmain w;
+    ScriptedMessages messages({runtime::AnswerYes, answer});
+    open(w, path);
+    w.txtkeimeno->moveCursor(QTextCursor::End);
+    w.txtkeimeno->insertPlainText(typed);
+    const QString text = w.txtkeimeno->Text();
+    w.mnusaveas->trigger();
+
+    QCOMPARE(messages.shown.size(), 2);
+    QCOMPARE(messages.shown.at(0).text, QStringLiteral("Να αντικατασταθεί?"));
+    if (question.isEmpty()) {
+        QCOMPARE(messages.shown.at(1).text, saveFailure);
+        QCOMPARE(messages.shown.at(1).style, 16);
+    } else {
+        QCOMPARE(messages.shown.at(1).text, question);
+        QCOMPARE(messages.shown.at(1).style, 36);
+        QCOMPARE(messages.shown.at(1).title, QStringLiteral("Αποθήκευση σε UTF-8?"));
+    }
+    QCOMPARE(readBytes(path), written);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.txt")});
+    QCOMPARE(w.txtkeimeno->Text(), text);
+
+    // The next Save As: UTF-8 at once after Yes, the question again after No.
+    messages.answer(runtime::AnswerYes);
+    messages.answer(runtime::AnswerNo);
+    w.mnusaveas->trigger();
+    const bool utf8 = answer == runtime::AnswerYes && !question.isEmpty();
+    QCOMPARE(messages.shown.size(), utf8 ? 3 : 4);
+    if (!utf8)
+        QCOMPARE(messages.shown.at(3).text, messages.shown.at(1).text);
+    QCOMPARE(readBytes(path), written);
+}
+
+// The encoding goes with the text: through a cancelled file box, a failed
+// Open and an Open cancelled half way the old text keeps its own; a second
+// Open brings its file's. A text from no file is written in UTF-8.
+void tst_files::encodingTravelsWithTheText()
+{
+    QTemporaryDir dir;
+    const QString windows = filePath(dir, QStringLiteral("windows.txt"));
+    const QString utf16 = filePath(dir, QStringLiteral("utf16.txt"));
+    const QByteArray windowsBytes = "\xA2\xED\xEF\xE9\xEE\xE7\r\n";
+    const QByteArray utf16Bytes("\xFE\xFF\x03\x86\0\r\0\n", 8);
+    writeBytes(windows, windowsBytes);
+    writeBytes(utf16, utf16Bytes);
+    const auto saveTo = [&dir](frmmain& w, const QString& name) {
+        const QString path = filePath(dir, name);
+        w.cdlcommon->FileName = path;
+        w.mnusaveas->trigger();
+        return readBytes(path);
+    };
+
+    frmmain w;
+    w.show();
+    ScriptedMessages messages;
+    open(w, windows);
+    {
+        ScriptedFiles box({QString()});
+        w.mnuopen->trigger();
+    }
+    open(w, filePath(dir, QStringLiteral("missing.txt")));
+    QCOMPARE(messages.shown.size(), 1);
+    {
+        // Held in the worker until the progress box's Cancel is pressed.
+        std::atomic<bool> hold{true};
+        kelvane::WorkHook previous = kelvane::setWorkHook([&hold] { return hold.load(); });
+        bool pressed = false;
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = w.findChild<QDialog*>(QStringLiteral("progressbox"));
+            auto* cancel = box && box->isVisible() ? box->findChild<QPushButton*>(QStringLiteral("cmdcancel")) : nullptr;
+            if (cancel && !pressed) {
+                pressed = true;
+                cancel->click();
+            }
+            if (waited.elapsed() > 10000)
+                hold = false;
+        });
+        poll.start(5);
+        open(w, utf16);
+        kelvane::setWorkHook(std::move(previous));
+        QVERIFY(pressed);
+    }
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("Άνοιξη\r\n"));
+    QCOMPARE(saveTo(w, QStringLiteral("first.txt")), windowsBytes);
+
+    open(w, utf16);
+    QCOMPARE(saveTo(w, QStringLiteral("second.txt")), utf16Bytes);
+    QCOMPARE(messages.shown.size(), 1);
+
+    frmmain fresh;
+    open(fresh, filePath(dir, QStringLiteral("none.txt")));
+    QCOMPARE(saveTo(fresh, QStringLiteral("prompt.txt")), QStringLiteral("Πληκτρολογήστε το κείμενό σας εδώ...").toUtf8());
 }
 
 // ---- The file box ----

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
@@ -26,8 +30,15 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
 #include <atomic>
+#include <cstdio>
 #include <functional>
+#include <optional>
 
 using kelvane::frmmain;
 using kelvane::RichTextBox;
@@ -54,6 +65,58 @@ public:
 private:
     kelvane::WorkHook m_previous;
 };
+
+// Stands in for a file system that stops answering: every worker started
+// while it lives blocks before its job, deaf to Cancel, until released (or
+// for 15 s, so that a command that waits for it fails instead of hanging).
+class StuckIo {
+public:
+    StuckIo()
+    {
+        m_previous = kelvane::setStuckHook([this] {
+            ++entered;
+            const QDeadlineTimer deadline(15000);
+            while (!released.load() && !deadline.hasExpired())
+                QThread::msleep(2);
+        });
+    }
+    ~StuckIo()
+    {
+        release();
+        kelvane::setStuckHook(std::move(m_previous));
+    }
+    StuckIo(const StuckIo&) = delete;
+    StuckIo& operator=(const StuckIo&) = delete;
+
+    // Lets the workers go; true once every one left behind has ended and
+    // its thread is gone.
+    bool release()
+    {
+        released = true;
+        const bool ended = QTest::qWaitFor([] { return kelvane::LongWork::leftBehind() == 0; }, 30000);
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return ended;
+    }
+
+    std::atomic<bool> released{false};
+    std::atomic<int> entered{0};
+
+private:
+    kelvane::StuckHook m_previous;
+};
+
+// The names in a folder, hidden ones too.
+QStringList namesIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
 
 QDialog* progressBox(const QWidget& w)
 {
@@ -145,6 +208,10 @@ private slots:
     void cancelledOpen_data();
     void cancelledOpen();
     void heldSaveAs();
+    void stuckCancelled_data();
+    void stuckCancelled();
+    void endsWhileStuck_data();
+    void endsWhileStuck();
     void longWordsWrapAnywhere_data();
     void longWordsWrapAnywhere();
     void findAsBefore_data();
@@ -245,8 +312,8 @@ void tst_longwork::builtAwayAsSetText()
 }
 
 // An Open held back on purpose: the progress box shows with the file's
-// name and Cancel; keys, clicks, commands and the close button meant for
-// the window are dropped; the clock still ticks. Then the text (or the
+// name and Cancel; keys, clicks and commands meant for the window are
+// dropped; the clock still ticks. Then the text (or the
 // failure message, with the box gone) comes as from a quick Open.
 void tst_longwork::heldOpen_data()
 {
@@ -275,7 +342,6 @@ void tst_longwork::heldOpen()
 
     HeldWork held;
     QString label, cancel;
-    bool closed = true;
     bool busyInside = false;
     auto meddle = [&] {
         QTest::keyClicks(w.txtkeimeno, QStringLiteral("xyz"));
@@ -286,7 +352,6 @@ void tst_longwork::heldOpen()
         w.mnuopen->trigger();
         emit w.tlb1->actionTriggered(w.tlb1->actions().at(0));
         emit w.stb1->PanelClick(1);
-        closed = w.close();
     };
     // Before the box shows, and again while it shows.
     QTimer::singleShot(0, &w, [&] {
@@ -322,7 +387,6 @@ void tst_longwork::heldOpen()
     // The box carries the program's pen, as every box of the window does.
     QVERIFY(!icon.isNull());
     QCOMPARE(icon, QIcon(QStringLiteral(":/icons/kelvane.png")).pixmap(32, 32).toImage());
-    QVERIFY(!closed);
     QVERIFY(w.isVisible());
     QVERIFY(!kelvane::LongWork::busy(&w));
     QVERIFY(!progressBox(w));
@@ -384,6 +448,8 @@ void tst_longwork::cancelledOpen()
     HeldWork held(holdFrom);
     bool pressed = false;
     whenBoxShows(w, [&](QDialog* box) {
+        // A loaded machine may show the box before the worker got that far.
+        QTest::qWaitFor([&] { return held.asked >= holdFrom; }, 10000);
         QPushButton* cancel = box->findChild<QPushButton*>(QStringLiteral("cmdcancel"));
         QTest::mouseClick(cancel, Qt::LeftButton);
         pressed = true;
@@ -404,8 +470,8 @@ void tst_longwork::cancelledOpen()
     QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("πρώτο\r\n"));
 }
 
-// Save As held back: the box shows without Cancel, commands wait, and the
-// file is written whole.
+// Save As held back: the box shows with Cancel (for a file system that
+// stops answering), commands wait, and the file is written whole.
 void tst_longwork::heldSaveAs()
 {
     QTemporaryDir dir;
@@ -417,21 +483,172 @@ void tst_longwork::heldSaveAs()
     w.cdlcommon->FileName = path;
     HeldWork held;
     QString label;
-    bool cancelShown = true;
+    QString cancel;
     whenBoxShows(w, [&](QDialog* box) {
         label = box->findChild<QLabel*>(QStringLiteral("lblprogress"))->text();
-        cancelShown = box->findChild<QPushButton*>(QStringLiteral("cmdcancel"))->isVisible();
-        box->reject(); // Escape: nothing to cancel
+        QPushButton* button = box->findChild<QPushButton*>(QStringLiteral("cmdcancel"));
+        cancel = button->isVisible() ? button->text() : QString();
         w.mnusaveas->trigger();
         held.hold = false;
     });
     w.mnusaveas->trigger();
     QCOMPARE(label, QStringLiteral("Αποθήκευση αρχείου…\nout.txt"));
-    QVERIFY(!cancelShown);
+    QCOMPARE(cancel, QStringLiteral("Άκυρο"));
     QVERIFY(messages.shown.isEmpty());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("γράφεται\r\nολόκληρο\n"));
+}
+
+// Open and Save As stuck in a file system that stops answering: Cancel
+// gives the window back at once with the text, caption and file as they
+// were; the worker, left behind, wakes after the window has gone, and
+// what it does goes nowhere: no text, no message, nothing put in place.
+void tst_longwork::stuckCancelled_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Open") << QStringLiteral("open");
+    QTest::newRow("Save As over a file") << QStringLiteral("save over");
+    QTest::newRow("Save As of a new file") << QStringLiteral("save new");
+}
+
+void tst_longwork::stuckCancelled()
+{
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    const QString first = QDir::toNativeSeparators(dir.filePath(QStringLiteral("a.txt")));
+    const QString target = QDir::toNativeSeparators(dir.filePath(QStringLiteral("b.txt")));
+    writeBytes(first, "πρώτο\r\n");
+    if (command != QLatin1String("save new"))
+        writeBytes(target, "παλιό\n");
+    const QStringList names = namesIn(dir);
+
+    std::optional<frmmain> w(std::in_place);
+    w->show();
+    ScriptedMessages messages({runtime::AnswerYes});
+    {
+        FileBoxAnswer answer(first);
+        w->mnuopen->trigger();
+    }
+    QTest::keyClicks(w->txtkeimeno, QStringLiteral("kai"));
+    const QString edited = w->txtkeimeno->Text();
+
+    StuckIo stuck;
+    QElapsedTimer sinceCancel;
+    int stuckAtCancel = 0;
+    whenBoxShows(*w, [&](QDialog* box) {
+        stuckAtCancel = stuck.entered;
+        sinceCancel.start();
+        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("cmdcancel")), Qt::LeftButton);
+    });
+    if (command == QLatin1String("open")) {
+        FileBoxAnswer answer(target);
+        w->mnuopen->trigger();
+    } else {
+        w->cdlcommon->FileName = target;
+        w->mnusaveas->trigger();
+    }
+    QVERIFY(sinceCancel.isValid());
+    const qint64 back = sinceCancel.elapsed();
+    QCOMPARE(stuckAtCancel, 1);
+    // The box's own delay before Cancel counts for nothing here; a loaded
+    // machine may take a while to run the loop.
+    QVERIFY2(back < 2000, qPrintable(QStringLiteral("%1 ms").arg(back)));
+    qInfo("the window back %lld ms after Cancel", back);
+    QCOMPARE(kelvane::LongWork::leftBehind(), 1);
+    QVERIFY(!kelvane::LongWork::busy(&*w));
+    QVERIFY(!progressBox(*w));
+    QCOMPARE(w->txtkeimeno->Text(), edited);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Kelvane - ") + first);
+    const qsizetype shown = messages.shown.size();
+    QCOMPARE(shown, command == QLatin1String("save over") ? 1 : 0);
+    // The window is the user's again.
+    w->mnufontbold->trigger();
+    QVERIFY(w->mnufontbold->isChecked());
+
+    w.reset();
+    QVERIFY(stuck.release());
+    QCOMPARE(messages.shown.size(), shown);
+    QCOMPARE(namesIn(dir), names);
+    if (command == QLatin1String("save over"))
+        QCOMPARE(contents(target), QByteArray("παλιό\n"));
+}
+
+// The close button, or Exit answered Yes, while a worker is stuck ends the
+// program, within the moment it gives a worker to finish; a Save As given
+// up that way leaves the old file and no other. Each in a child process.
+void tst_longwork::endsWhileStuck_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close during Open") << QStringLiteral("close during Open");
+    QTest::newRow("close during Save As") << QStringLiteral("close during Save As");
+    QTest::newRow("Exit after a cancelled Open") << QStringLiteral("Exit after a cancelled Open");
+    QTest::newRow("Exit after a cancelled Save As") << QStringLiteral("Exit after a cancelled Save As");
+}
+
+void tst_longwork::endsWhileStuck()
+{
+    QFETCH(QString, how);
+    const char* const mark = "KT_LONGWORK_CHILD";
+    const bool save = how.contains(QLatin1String("Save As"));
+    if (qEnvironmentVariable(mark) == how) {
+        const QString target = qEnvironmentVariable("KT_LONGWORK_FILE");
+        // Stuck for good, as the worker of a dead server is.
+        kelvane::setStuckHook([] {
+            std::puts("stuck");
+            std::fflush(stdout);
+            for (;;)
+                QThread::sleep(1);
+        });
+        auto* w = new frmmain;
+        w->show();
+        new ScriptedMessages({runtime::AnswerYes, runtime::AnswerYes});
+        new FileBoxAnswer(target);
+        w->cdlcommon->FileName = target;
+        const bool closes = how.startsWith(QLatin1String("close"));
+        QTimer::singleShot(0, w, [w, save, closes] {
+            (save ? w->mnusaveas : w->mnuopen)->trigger();
+            // Back from Cancel, the worker still stuck.
+            if (!closes)
+                w->mnuexit->trigger();
+        });
+        whenBoxShows(*w, [w, closes](QDialog* box) {
+            if (closes)
+                w->close();
+            else
+                QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("cmdcancel")), Qt::LeftButton);
+        });
+        QCoreApplication::exec();
+        std::puts("returned");
+        return;
+    }
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("παλιό.txt"));
+    writeBytes(target, "παλιό\n");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(mark), how);
+    env.insert(QStringLiteral("KT_LONGWORK_FILE"), target);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer took;
+    took.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("endsWhileStuck:") + how});
+    const bool ended = child.waitForFinished(60000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QByteArray out = child.readAll();
+    QVERIFY2(ended, out.constData());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("stuck\n"), out.constData());
+    QVERIFY2(!out.contains("returned"), out.constData());
+    qInfo("ended %lld ms after its start", took.elapsed());
+    QCOMPARE(contents(target), QByteArray("παλιό\n"));
+    QCOMPARE(namesIn(dir), QStringList{QStringLiteral("παλιό.txt")});
 }
 
 // Find, whose search and layout now run in steps, gives today's answers:

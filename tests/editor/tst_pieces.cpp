@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A line longer than a piece is several paragraphs of the document, joined by
 // breaks that stand for no character: nothing the user or a caller can see
 // may show them.

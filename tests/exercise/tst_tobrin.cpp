@@ -1,7 +1,12 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "exercise/frmmain.h"
 #include "runtime/application.h"
 #include "runtime/end.h"
 #include "runtime/regional.h"
+#include "runtime/style.h"
 #include "runtime/twips.h"
 #include "support/look.h"
 #include "support/modal.h"
@@ -51,6 +56,7 @@ class tst_tobrin : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -87,6 +93,8 @@ private slots:
     void fontListNamesEachFamilyOnce();
     void focusCueOnEveryStop_data();
     void focusCueOnEveryStop();
+    void focusedRowToldFromTheSelected_data();
+    void focusedRowToldFromTheSelected();
     void screenReaderNamesAndRoles_data();
     void screenReaderNamesAndRoles();
 
@@ -98,6 +106,12 @@ private:
     int m_ends = 0;
     std::unique_ptr<testsupport::ScriptedMessages> m_messages;
 };
+
+void tst_tobrin::initTestCase()
+{
+    // As the application object does.
+    runtime::installStyle();
+}
 
 void tst_tobrin::init()
 {
@@ -880,29 +894,71 @@ void tst_tobrin::focusCueOnEveryStop_data()
 {
     QTest::addColumn<int>("tabs");
     QTest::addColumn<QString>("control");
-    QTest::newRow("Quit at start") << 0 << "cmdquit";
-    QTest::newRow("a check box") << 2 << "chkbold";
-    QTest::newRow("an option button") << 5 << "optshow";
-    QTest::newRow("the font list") << 6 << "lstfonts";
-    QTest::newRow("a date bar") << 8 << "hscrday";
-    QTest::newRow("the last bar") << 10 << "hscryear";
+    QTest::addColumn<QColor>("window"); // invalid: the platform's palette as it is
+    const QStringList stops{"cmdquit", "txtkeimeno", "chkbold", "chkunderline", "chkitalics", "optshow",
+                            "lstfonts", "cmbfontsize", "hscrday", "hscrmonth", "hscryear"};
+    for (int tabs = 0; tabs < stops.size(); ++tabs)
+        QTest::newRow(qPrintable(stops.at(tabs))) << tabs << stops.at(tabs) << QColor();
+    // The ring is chosen from the palette: dark, and a highlight near white.
+    QTest::newRow("Quit, dark") << 0 << "cmdquit" << QColor(0x35, 0x35, 0x35);
+    QTest::newRow("text box, dark") << 1 << "txtkeimeno" << QColor(0x35, 0x35, 0x35);
+    QTest::newRow("size box, dark") << 7 << "cmbfontsize" << QColor(0x35, 0x35, 0x35);
+    QTest::newRow("font list, pale highlight") << 6 << "lstfonts" << QColor(0xF0, 0xF0, 0xF0);
 }
 
+// The cue by the strictest guideline's rule, from the first show on (Quit at
+// start, no key pressed yet), on the highlight colour that the window stands on.
 void tst_tobrin::focusCueOnEveryStop()
 {
     QFETCH(int, tabs);
     QFETCH(QString, control);
+    QFETCH(QColor, window);
+    const QPalette platform = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(platform); });
+    if (window.isValid()) {
+        QPalette p = platform;
+        const bool dark = window.lightness() < 128;
+        p.setColor(QPalette::Window, window);
+        p.setColor(QPalette::Button, window);
+        p.setColor(QPalette::Base, dark ? window.darker(130) : Qt::white);
+        for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            p.setColor(text, dark ? Qt::white : Qt::black);
+        p.setColor(QPalette::Highlight, dark ? QColor(0x2A, 0x82, 0xDA) : window);
+        p.setColor(QPalette::HighlightedText, dark ? Qt::white : Qt::black);
+        QApplication::setPalette(p);
+    }
     auto w = shownWindow();
     for (int i = 0; i < tabs; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* focused = QApplication::focusWidget();
-    QCOMPARE(focused->objectName(), control);
-    const QImage withFocus = focused->grab().toImage();
-    // The cue goes with the focus; nothing else about the control changed.
-    w->txtkeimeno->setFocus(Qt::OtherFocusReason);
-    if (focused == w->txtkeimeno)
-        w->cmdquit->setFocus(Qt::OtherFocusReason);
-    QVERIFY(withFocus != focused->grab().toImage());
+    QVERIFY(focused);
+    QCOMPARE(focused == w->cmbfontsize->lineEdit() ? QStringLiteral("cmbfontsize") : focused->objectName(), control);
+    const QRect place = w->findChild<QWidget*>(control)->geometry();
+    const testsupport::FocusCue cue = testsupport::focusCue();
+    QCOMPARE(cue.control, control);
+    qInfo("%s: %d pixels at 3:1, %d needed", qPrintable(control), cue.strong, cue.needed);
+    QVERIFY2(cue.fault.isEmpty(), qPrintable(cue.fault));
+    // Nothing moved or grew for it.
+    QCOMPARE(w->findChild<QWidget*>(control)->geometry(), place);
+}
+
+void tst_tobrin::focusedRowToldFromTheSelected_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("the selected row") << 2 << 2;
+    QTest::newRow("a row below the selected") << 3 << 1;
+    QTest::newRow("the first row, another selected") << 0 << 4;
+}
+
+void tst_tobrin::focusedRowToldFromTheSelected()
+{
+    QFETCH(int, current);
+    QFETCH(int, selected);
+    auto w = shownWindow();
+    QVERIFY(w->lstfonts->count() > 4);
+    const QString fault = testsupport::rowCueFault(w->lstfonts, current, selected);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void tst_tobrin::screenReaderNamesAndRoles_data()

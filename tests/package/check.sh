@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the Debian package with ./package.sh and checks it the way a Debian
 # system and a desktop see it.
 # usage: check.sh <source dir> <version>
@@ -32,6 +37,8 @@ for lib in libc6 libqt6widgets6 libqt6gui6 libqt6core6; do
 done
 
 has /usr/share/doc/kelvane/copyright
+grep -qx 'License: GPL-3.0-or-later' "$root/usr/share/doc/kelvane/copyright" \
+  || fail "the copyright file does not give the licence"
 has /usr/share/doc/kelvane/changelog.gz
 for p in "${programs[@]}"; do
   has "/usr/bin/$p"
@@ -47,9 +54,15 @@ for p in "${programs[@]}"; do
   desktop="$root/usr/share/applications/$p.desktop"
   if [ -f "$desktop" ]; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate $p.desktop"
-    # The programs take no arguments, so the entry passes none and claims no file types.
-    grep -qx "Exec=$p" "$desktop" || fail "$p.desktop does not start /usr/bin/$p alone"
-    grep -q '^MimeType=' "$desktop" && fail "$p.desktop offers to open files that $p cannot be given"
+    # Kelvane opens the one file it is given and offers itself for plain
+    # text; Tobrin takes no file and claims no file types.
+    if [ "$p" = kelvane ]; then
+      grep -qx "Exec=$p %f" "$desktop" || fail "$p.desktop does not pass the one file it opens"
+      grep -qx 'MimeType=text/plain;' "$desktop" || fail "$p.desktop does not offer to open plain text"
+    else
+      grep -qx "Exec=$p" "$desktop" || fail "$p.desktop does not start /usr/bin/$p alone"
+      grep -q '^MimeType=' "$desktop" && fail "$p.desktop offers to open files that $p cannot be given"
+    fi
     grep -qx "Icon=$p" "$desktop" || fail "$p.desktop does not name the icon $p"
     grep -q '^Name\[el\]=' "$desktop" || fail "$p.desktop has no Name[el]"
     grep -q '^Comment\[el\]=' "$desktop" || fail "$p.desktop has no Comment[el]"
@@ -70,6 +83,14 @@ for p in "${programs[@]}"; do
   grep -qE "<image>https://[^<]*/docs/$p\.png</image>" "$root$metainfo" || fail "$metainfo shows no docs/$p.png"
   [ -f "$src/docs/$p.png" ] || fail "docs/$p.png, the screenshot $metainfo names, is not in the repository"
   grep -qF "<release version=\"$version\"" "$root$metainfo" || fail "$metainfo does not name release $version"
+  grep -qF "<project_license>GPL-3.0-or-later</project_license>" "$root$metainfo" \
+    || fail "$metainfo does not name the licence"
+
+  # The installed program answers --version with no display to reach for.
+  name="$(tr '[:lower:]' '[:upper:]' <<<"${p:0:1}")${p:1}"
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$root/usr/bin/$p" --version 2>&1) \
+    || fail "installed $p --version ended with $?: $out"
+  [ "$out" = "$name $version" ] || fail "installed $p --version says '$out', not '$name $version'"
 
   # The packaged, stripped program still starts: still running after two
   # seconds means it did not fail on the way up.

@@ -1,10 +1,16 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "runtime/application.h"
 #include "runtime/failure.h"
 #include "runtime/fonts.h"
 #include "runtime/inputbox.h"
 #include "runtime/msgbox.h"
 #include "runtime/regional.h"
+#include "runtime/style.h"
 #include "runtime/twips.h"
+#include "support/look.h"
 #include "support/modal.h"
 #include "support/scripted.h"
 
@@ -48,6 +54,12 @@ private slots:
     void longestTimesAndDates();
     void screenFontsOnceByName();
     void applicationCatchesWhatEscapesEventHandlers();
+    void contrastByRelativeLuminance_data();
+    void contrastByRelativeLuminance();
+    void ringStandsOutOfThePalette_data();
+    void ringStandsOutOfThePalette();
+    void focusCueInTheBoxes_data();
+    void focusCueInTheBoxes();
 };
 
 // What the real box shows for each style, and what each of its buttons answers.
@@ -408,6 +420,101 @@ void tst_runtime::applicationCatchesWhatEscapesEventHandlers()
     QCoreApplication::sendEvent(&target, &event);
     QCOMPARE(script.shown.size(), 1);
     QVERIFY(script.shown.at(0).text.contains(QStringLiteral("από συμβάν")));
+}
+
+void tst_runtime::contrastByRelativeLuminance_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("either way round") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("a colour on itself") << QColor(0x30, 0x8C, 0xC6) << QColor(0x30, 0x8C, 0xC6) << 1.0;
+    // The lightest grey that reads on white at 4.5:1, and pure red.
+    QTest::newRow("#767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << 4.0;
+    QTest::newRow("blue on black") << QColor(Qt::blue) << QColor(Qt::black) << 2.44;
+}
+
+void tst_runtime::contrastByRelativeLuminance()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(std::fabs(contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(contrastRatio(a, b))));
+}
+
+void tst_runtime::ringStandsOutOfThePalette_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("highlight");
+    QTest::addColumn<QColor>("highlightedText");
+    QTest::addColumn<QColor>("face");
+    QTest::addColumn<QColor>("backdrop");
+    QTest::addColumn<QColor>("ring");
+    const QColor grey(0xEF, 0xEF, 0xEF), blue(0x30, 0x8C, 0xC6), dark(0x35, 0x35, 0x35);
+    QTest::newRow("a button on grey") << grey << QColor(Qt::black) << blue << QColor(Qt::white) << grey << grey
+                                      << QColor(Qt::black);
+    QTest::newRow("a black box on the highlight")
+        << grey << QColor(Qt::black) << blue << QColor(Qt::white) << QColor(Qt::black) << blue << QColor(Qt::white);
+    QTest::newRow("dark theme") << dark << QColor(Qt::white) << QColor(0x2A, 0x82, 0xDA) << QColor(Qt::white)
+                                << dark << dark << QColor(Qt::white);
+    // High contrast: black on white text roles, the highlight the only colour.
+    QTest::newRow("white face and ground, black text of no role")
+        << QColor(Qt::white) << QColor(Qt::white) << QColor(0x80, 0x00, 0x80) << QColor(Qt::white)
+        << QColor(Qt::white) << QColor(Qt::white) << QColor(0x80, 0x00, 0x80);
+}
+
+// The candidate whose worst contrast is the best, whatever the theme.
+void tst_runtime::ringStandsOutOfThePalette()
+{
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    QFETCH(QColor, highlight);
+    QFETCH(QColor, highlightedText);
+    QFETCH(QColor, face);
+    QFETCH(QColor, backdrop);
+    QFETCH(QColor, ring);
+    QPalette p(window);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        p.setColor(role, text);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        p.setColor(role, window);
+    p.setColor(QPalette::Highlight, highlight);
+    p.setColor(QPalette::HighlightedText, highlightedText);
+    QCOMPARE(standOutColour(p, {face, backdrop}), ring);
+}
+
+void tst_runtime::focusCueInTheBoxes_data()
+{
+    QTest::addColumn<int>("style"); // 0: the input box
+    QTest::addColumn<QStringList>("stops");
+    QTest::newRow("Yes and No") << 4 << QStringList{"QPushButton", "QPushButton"};
+    QTest::newRow("error") << 16 << QStringList{"QPushButton"};
+    QTest::newRow("question") << 36 << QStringList{"QPushButton", "QPushButton"};
+    QTest::newRow("information") << 64 << QStringList{"QPushButton"};
+    QTest::newRow("input box") << 0 << QStringList{"QLineEdit", "QPushButton", "QPushButton"};
+}
+
+// The boxes as the application object styles them: its ring on every stop.
+void tst_runtime::focusCueInTheBoxes()
+{
+    QFETCH(int, style);
+    QFETCH(QStringList, stops);
+    QStringList met;
+    QStringList faults;
+    testsupport::whenModal([&](QWidget* box) {
+        QTest::qWaitForWindowActive(box);
+        met = testsupport::tabRoundChecked(faults);
+        static_cast<QDialog*>(box)->reject();
+    });
+    if (style)
+        showMessageBox(QStringLiteral("Έξοδος από το πρόγραμμα?"), style, QStringLiteral("Έξοδος?"));
+    else
+        showInputBox(QStringLiteral("Εύρεση κειμένου:"), QStringLiteral("Εύρεση"), QStringLiteral("λέξη"));
+    QCOMPARE(met, stops);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 int main(int argc, char** argv)

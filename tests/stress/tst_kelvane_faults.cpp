@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Faults of the machine under Save As, and the memory that Open keeps.
 
 #include "editor/commondialog.h"

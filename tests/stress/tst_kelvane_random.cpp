@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Random command sequences against the real editor window. After every step
 // the window is held against a small model of what the user must see: the
 // text and its selection, caption, file name, switches, labels, timer,
@@ -675,8 +679,9 @@ Run::Run(const QStringList& families) : m_families(families)
     m.files.insert(QStringLiteral("folder"), FileModel{{}, {}, false, true});
     for (const auto& f : fixtures)
         writeFixture(f[0], text(f[1]), f[1], true);
-    writeFixture(QStringLiteral("bad1.txt"), QByteArray("caf\xE9\n"), {}, false);
-    writeFixture(QStringLiteral("bad2.txt"), QByteArray("ab\xCE"), {}, false);
+    // No UTF-8, and bytes that neither Greek code page defines.
+    writeFixture(QStringLiteral("bad1.txt"), QByteArray("caf\xE9 \xFF\n"), {}, false);
+    writeFixture(QStringLiteral("bad2.txt"), QByteArray("ab\xD2"), {}, false);
 
     w = new frmmain;
     w->Timer1->installEventFilter(&m_ticks);
@@ -789,7 +794,7 @@ QString Run::chooseFile(const Step& s)
         if (name.isEmpty()) {
             // Another program makes a file no text again.
             name = QStringLiteral("bad1.txt");
-            writeFixture(name, QByteArray("\xFF\xFEz\x80"), {}, false);
+            writeFixture(name, QByteArray("\xFF\xFEz"), {}, false);
         }
         return path(name);
     }

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Random sequences of what a user does to Tobrin's window, checked after
 // every step against a small model of the window kept here.
 //

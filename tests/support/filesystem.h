@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Conditions of a real file system that tests make for as long as an object
@@ -21,9 +25,10 @@ namespace testsupport {
 // A small file system of its own over a folder, for as long as it lives.
 class SmallFileSystem {
 public:
-    explicit SmallFileSystem(const QString& folder) : m_folder(QFile::encodeName(folder))
+    explicit SmallFileSystem(const QString& folder, const char* options = "size=64k")
+        : m_folder(QFile::encodeName(folder))
     {
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options) == 0;
         if (!m_mounted)
             error = qt_error_string(errno);
     }

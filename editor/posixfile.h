@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// The POSIX side of Kelvane's document files: reading and writing bytes
+// against what a real system holds (links, hard links, permissions, ACLs
+// and attributes, full or limited file systems, a process that dies
+// half way). Throws runtime::Failure.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+
+namespace kelvane {
+
+// The calling thread's flag, from setWriteAbandonFlag(); null: none.
+const std::atomic_bool* writeAbandonFlag();
+
+inline bool writeAbandoned()
+{
+    const std::atomic_bool* flag = writeAbandonFlag();
+    return flag && flag->load();
+}
+
+namespace posix {
+
+// What the file held when the read began, at most `limit` bytes.
+QByteArray readFile(const QString& path, qint64 limit);
+
+// The new bytes in place of the old, or a new file. The old file stays
+// whole unless every new byte is written; written in place, a synced copy
+// of the old bytes exists until the new ones are synced.
+void writeFile(const QString& path, const QByteArray& bytes);
+
+// Whether a save to the name would replace something: a plain file, or a
+// name that the process may not follow or look through (it may hide one).
+bool somethingAt(const QString& path);
+
+} // namespace posix
+} // namespace kelvane

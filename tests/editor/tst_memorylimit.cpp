@@ -1,0 +1,223 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The memory the process may still take, read from fake control-group
+// trees and address-space limits, and Open's size limit under a real
+// address-space limit, in a child process.
+
+#include "editor/filebox.h"
+#include "editor/frmmain.h"
+#include "editor/memorylimit.h"
+#include "editor/richtextbox.h"
+#include "editor/textfile.h"
+
+#include "support/fileanswer.h"
+#include "support/scripted.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
+using kelvane::kNoMemoryLimit;
+using kelvane::MemorySource;
+
+namespace {
+
+constexpr qint64 MB = qint64(1) << 20;
+
+// "folder/file=contents" entries, folders made as needed.
+using Tree = QStringList;
+
+void makeTree(const QString& root, const Tree& tree)
+{
+    for (const QString& entry : tree) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        const QString path = root + QLatin1Char('/') + entry.left(eq);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(entry.mid(eq + 1).toUtf8());
+    }
+}
+
+QString mb(qint64 n)
+{
+    return QString::number(n * MB);
+}
+
+const QString v1Unlimited = QStringLiteral("9223372036854771712\n");
+
+} // namespace
+
+class tst_memorylimit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void headroom_data();
+    void headroom();
+    void openHeedsTheAddressSpaceLimit();
+};
+
+void tst_memorylimit::headroom_data()
+{
+    QTest::addColumn<Tree>("tree");
+    QTest::addColumn<QByteArray>("groups");
+    QTest::addColumn<qint64>("addressLimit");
+    QTest::addColumn<qint64>("addressUsed");
+    QTest::addColumn<qint64>("expected");
+
+    const QByteArray slice = "0::/user.slice/app.slice/kelvane.scope\n";
+    const QString scope = QStringLiteral("user.slice/app.slice/kelvane.scope/");
+    const Tree unified{QStringLiteral("cgroup.controllers=cpu memory pids\n")};
+
+    QTest::newRow("v2, no limit anywhere")
+        << (unified + Tree{scope + QStringLiteral("memory.max=max\n"), scope + QStringLiteral("memory.current=") + mb(300)})
+        << slice << qint64(-1) << qint64(0) << kNoMemoryLimit;
+    // The container: 1.5 GB, 200 MB of it in use, 50 MB of which
+    // are files' pages the kernel takes back first.
+    QTest::newRow("v2, the group's own limit")
+        << (unified
+            + Tree{scope + QStringLiteral("memory.max=") + mb(1536), scope + QStringLiteral("memory.current=") + mb(200),
+                   scope + QStringLiteral("memory.stat=anon 1000\nfile 9000\ninactive_file ") + mb(50)
+                       + QStringLiteral("\nactive_file 5\n")})
+        << slice << qint64(-1) << qint64(0) << 1386 * MB;
+    QTest::newRow("v2, a slice above is tighter")
+        << (unified
+            + Tree{scope + QStringLiteral("memory.max=") + mb(4096), scope + QStringLiteral("memory.current=") + mb(100),
+                   QStringLiteral("user.slice/app.slice/memory.max=") + mb(2048),
+                   QStringLiteral("user.slice/app.slice/memory.current=") + mb(1900),
+                   QStringLiteral("user.slice/memory.max=max\n"), QStringLiteral("user.slice/memory.current=") + mb(5000)})
+        << slice << qint64(-1) << qint64(0) << 148 * MB;
+    QTest::newRow("v2, more used than the limit")
+        << (unified
+            + Tree{scope + QStringLiteral("memory.max=") + mb(100), scope + QStringLiteral("memory.current=") + mb(120)})
+        << slice << qint64(-1) << qint64(0) << qint64(0);
+    // A container whose own group is the mount's root, named by its path on
+    // the host.
+    QTest::newRow("v2, the container's group at the root")
+        << (unified + Tree{QStringLiteral("memory.max=") + mb(1536), QStringLiteral("memory.current=") + mb(36)})
+        << QByteArray("0::/docker/0123abcd\n") << qint64(-1) << qint64(0) << 1500 * MB;
+    QTest::newRow("v2 beside v1, its memory on v1")
+        << Tree{QStringLiteral("unified/cgroup.procs=1\n"),
+                QStringLiteral("memory/process_api/x/memory.limit_in_bytes=") + mb(1024),
+                QStringLiteral("memory/process_api/x/memory.usage_in_bytes=") + mb(400),
+                QStringLiteral("memory/process_api/x/memory.stat=cache 99\ninactive_file 1\ntotal_inactive_file ") + mb(100),
+                QStringLiteral("memory/process_api/memory.limit_in_bytes=") + v1Unlimited,
+                QStringLiteral("memory/memory.limit_in_bytes=") + v1Unlimited}
+        << QByteArray("9:name=systemd:/\n4:memory:/process_api/x\n1:cpu:/\n0::/\n") << qint64(-1) << qint64(0)
+        << 724 * MB;
+    QTest::newRow("v1, a parent is tighter, combined controllers")
+        << Tree{QStringLiteral("memory/a/b/memory.limit_in_bytes=") + v1Unlimited,
+                QStringLiteral("memory/a/b/memory.usage_in_bytes=") + mb(10),
+                QStringLiteral("memory/a/memory.limit_in_bytes=") + mb(512),
+                QStringLiteral("memory/a/memory.usage_in_bytes=") + mb(500)}
+        << QByteArray("3:cpuacct,memory:/a/b\n") << qint64(-1) << qint64(0) << 12 * MB;
+    QTest::newRow("v1, no limit") << Tree{QStringLiteral("memory/memory.limit_in_bytes=") + v1Unlimited}
+                                  << QByteArray("4:memory:/\n") << qint64(-1) << qint64(0) << kNoMemoryLimit;
+    QTest::newRow("unreadable numbers count as none")
+        << (unified
+            + Tree{scope + QStringLiteral("memory.max=lots\n"), scope + QStringLiteral("memory.current=") + mb(1)})
+        << slice << qint64(-1) << qint64(0) << kNoMemoryLimit;
+    QTest::newRow("no groups at all") << Tree{} << QByteArray() << qint64(-1) << qint64(0) << kNoMemoryLimit;
+    QTest::newRow("address space only") << Tree{} << QByteArray() << 2048 * MB << 500 * MB << 1548 * MB;
+    QTest::newRow("address space, all mapped") << Tree{} << QByteArray() << 100 * MB << 300 * MB << qint64(0);
+    QTest::newRow("address space tighter than the group")
+        << (unified
+            + Tree{scope + QStringLiteral("memory.max=") + mb(1536), scope + QStringLiteral("memory.current=") + mb(36)})
+        << slice << 1000 * MB << 200 * MB << 800 * MB;
+    QTest::newRow("the group tighter than the address space")
+        << (unified
+            + Tree{scope + QStringLiteral("memory.max=") + mb(1536), scope + QStringLiteral("memory.current=") + mb(36)})
+        << slice << 8000 * MB << 200 * MB << 1500 * MB;
+}
+
+void tst_memorylimit::headroom()
+{
+    QFETCH(Tree, tree);
+    QFETCH(QByteArray, groups);
+    QFETCH(qint64, addressLimit);
+    QFETCH(qint64, addressUsed);
+    QFETCH(qint64, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeTree(dir.path(), tree);
+    MemorySource source;
+    source.cgroupRoot = dir.path();
+    source.ownGroups = groups;
+    source.addressSpaceLimit = addressLimit;
+    source.addressSpaceUsed = addressUsed;
+    QCOMPARE(kelvane::memoryHeadroom(source), expected);
+}
+
+// Open's limit follows an address-space limit set while the program runs:
+// a file over it is refused with the Open message and the text kept, one
+// under it opens. In a child process, as the limit cannot be undone.
+void tst_memorylimit::openHeedsTheAddressSpaceLimit()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("RLIMIT_AS is POSIX");
+#else
+    const char* const mark = "KT_MEMORYLIMIT_CHILD";
+    if (qEnvironmentVariableIsSet(mark)) {
+        const qint64 before = kelvane::readLimit();
+        const MemorySource self = MemorySource::ofThisProcess();
+        QVERIFY(self.addressSpaceUsed > 0);
+        struct rlimit limit;
+        QCOMPARE(::getrlimit(RLIMIT_AS, &limit), 0);
+        limit.rlim_cur = rlim_t(self.addressSpaceUsed + 1000 * MB);
+        QCOMPARE(::setrlimit(RLIMIT_AS, &limit), 0);
+        const qint64 after = kelvane::readLimit();
+        QVERIFY2(after < before && after <= 100 * MB && after > 2 * MB,
+                 qPrintable(QStringLiteral("%1 then %2").arg(before).arg(after)));
+
+        QTemporaryDir dir;
+        const QString large = dir.filePath(QStringLiteral("large.txt"));
+        const QString small = dir.filePath(QStringLiteral("small.txt"));
+        // Ordinary lines: a sanitizer's allocator ends the process where
+        // a real one would fail, and one long line takes far more to lay out.
+        const QByteArray line("a line of text, like any other.\n");
+        for (const auto& [path, size] : {std::pair{large, after + MB}, std::pair{small, MB}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(line.repeated(int(size / line.size() + 1))) > size);
+        }
+        kelvane::frmmain w;
+        testsupport::ScriptedMessages messages;
+        const QString text = w.txtkeimeno->Text();
+        {
+            testsupport::FileBoxAnswer answer(large);
+            w.mnuopen->trigger();
+        }
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.at(0).text, QStringLiteral("Το αρχείο  ") + large + QStringLiteral("  δεν υπάρχει."));
+        QCOMPARE(w.txtkeimeno->Text(), text);
+        {
+            testsupport::FileBoxAnswer answer(small);
+            w.mnuopen->trigger();
+        }
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(w.txtkeimeno->Text().size(), QFileInfo(small).size());
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(mark), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("openHeedsTheAddressSpaceLimit")});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray out = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+#endif
+}
+
+QTEST_MAIN(tst_memorylimit)
+#include "tst_memorylimit.moc"
