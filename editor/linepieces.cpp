@@ -273,6 +273,22 @@ QTextCursor LinePieces::wholeLines(const QTextCursor& selection)
     return lines;
 }
 
+QString LinePieces::rawText(const QTextCursor& range)
+{
+    QString s = range.selectedText();
+    const QTextDocument* doc = range.document();
+    if (!mayHold(doc))
+        return s;
+    // From the back, so that the places before stay where they are.
+    const int from = range.selectionStart();
+    for (QTextBlock b = doc->findBlock(range.selectionEnd()); b.isValid() && b.position() > from;) {
+        b = b.previous();
+        if (endsPiece(b))
+            s.remove(b.position() + b.length() - 1 - from, 1);
+    }
+    return s;
+}
+
 bool LinePieces::cut(QTextDocument* doc, int from, int to)
 {
     const int b = bound();

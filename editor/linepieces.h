@@ -74,6 +74,8 @@ public:
     // The document's characters with each paragraph break as U+2029 and no
     // piece break: indices are positions of the text.
     static QString rawText(const QTextDocument* doc);
+    // The same of a range of the document.
+    static QString rawText(const QTextCursor& range);
 
     // ---- Editing across the breaks ----
     // The first match of a search text (no paragraph break in it) at or

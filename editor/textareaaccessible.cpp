@@ -8,7 +8,6 @@
 #include "richtextbox.h"
 
 #include <QAccessibleWidget>
-#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -61,16 +60,7 @@ public:
         const int n = characterCount();
         startOffset = std::clamp(startOffset, 0, n);
         endOffset = std::clamp(endOffset, startOffset, n);
-        QTextCursor range = cursor(startOffset, endOffset);
-        QString s = range.selectedText();
-        // Each piece break read out, from the back.
-        const QTextDocument* doc = document();
-        const int from = range.selectionStart();
-        for (QTextBlock b = doc->findBlock(range.selectionEnd()); b.isValid() && b.position() > from;) {
-            b = b.previous();
-            if (LinePieces::endsPiece(b))
-                s.remove(b.position() + b.length() - 1 - from, 1);
-        }
+        QString s = LinePieces::rawText(cursor(startOffset, endOffset));
         s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         return s;
     }
