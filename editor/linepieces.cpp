@@ -47,7 +47,9 @@ qsizetype LinePieces::cutAfter(QStringView text, qsizetype from, qsizetype end, 
     for (qsizetype i = at; i > from + bound / 2; --i)
         if (blank(text[i - 1]))
             return i;
-    if (at < text.size() && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate())
+    // Nor before a combining mark, which would stand alone at the start of
+    // its piece.
+    while (at > from + 1 && ((text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) || text[at].isMark()))
         --at;
     return at;
 }

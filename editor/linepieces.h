@@ -41,7 +41,7 @@ public:
 
     // Where a piece starting at `from` of a line ending at `end` ends: after
     // the last blank of its second half, or else at the bound, never inside
-    // a surrogate pair.
+    // a surrogate pair nor before a combining mark.
     static qsizetype cutAfter(QStringView text, qsizetype from, qsizetype end, int bound);
 
     // A break to put in a text before text[at], which then has `breaks`

@@ -101,6 +101,8 @@ void tst_pieces::longLinesAreCutWhereTheyMayWrap_data()
     QTest::newRow("never inside a surrogate pair")
         << (QStringLiteral("abcdefg") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("hij"))
         << (QStringLiteral("abcdefg|") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("hij"));
+    QTest::newRow("never before a combining mark")
+        << QStringLiteral("abcdefge\u0301\u0301hij") << QStringLiteral("abcdefg|e\u0301\u0301hij");
     QTest::newRow("each line of its own, every line end kept")
         << QStringLiteral("abcdefghij\r\nklmnopqrst\ruvwxyz012\n3")
         << QStringLiteral("abcdefgh|ij/klmnopqr|st/uvwxyz01|2/3");
