@@ -31,6 +31,7 @@ FindSteps::FindSteps(QTextEdit* box, const QString& text, int start)
     m_end = LinePieces::toText(box->document(), box->document()->characterCount() - 1);
     m_done = text.isEmpty() || m_start > m_end;
     m_read = m_start;
+    m_readAt = LinePieces::toDocument(box->document(), m_start);
     m_spaced = m_start;
 }
 
@@ -62,10 +63,8 @@ bool FindSteps::searchPiece()
     QTextDocument* doc = m_box->document();
     if (!m_begun) {
         m_begun = true;
-        // A match may run across a break between the pieces of a long
-        // line: the text is read without them, whole.
         const QTextLayout* end = doc->lastBlock().layout();
-        if (m_pieces || (end && end->lineCount() > 0)) {
+        if (end && end->lineCount() > 0) {
             m_text = LinePieces::rawText(doc);
             m_whole = true;
             return true;
@@ -78,14 +77,21 @@ bool FindSteps::searchPiece()
     const int base = m_read - int(m_carry.size());
     QElapsedTimer clock;
     clock.start();
-    QTextBlock block = doc->findBlock(m_read);
+    // A match may run across a break between the pieces of a long line,
+    // which is read as no character.
+    QTextBlock block = doc->findBlock(m_readAt);
     for (int n = 0; block.isValid() && piece.size() - m_carry.size() < kRead; block = block.next(), ++n) {
         if ((n & 255) == 255 && clock.elapsed() > 10)
             break;
         const QString text = block.text();
-        piece += QStringView(text).mid(m_read - block.position());
-        piece += QChar::ParagraphSeparator;
-        m_read = block.position() + block.length();
+        const QStringView rest = QStringView(text).mid(m_readAt - block.position());
+        piece += rest;
+        m_read += int(rest.size());
+        if (!LinePieces::endsPiece(block)) {
+            piece += QChar::ParagraphSeparator;
+            ++m_read;
+        }
+        m_readAt = block.position() + block.length();
     }
     piece.replace(QChar::Nbsp, QLatin1Char(' '));
     const qsizetype at = piece.indexOf(m_needle, 0, Qt::CaseInsensitive);

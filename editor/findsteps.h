@@ -49,6 +49,7 @@ private:
     int m_start = 0;
     int m_end = 0;
     int m_read = 0; // the search has read the text up to here
+    int m_readAt = 0; // the same in the document
     QString m_carry; // the end of the last piece read, where a match may begin
     QString m_text; // the whole text, when it is read at once
     int m_spaced = 0; // its no-break spaces read as spaces up to here

@@ -15,6 +15,7 @@
 
 #include "support/scripted.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QClipboard>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using kelvane::LinePieces;
 using kelvane::RichTextBox;
@@ -278,22 +280,35 @@ void tst_pieces::findAcrossABreak()
     QCOMPARE(box.SelText(), QStringLiteral("abcdab"));
 }
 
-// The Find command searches in steps; its lngstart counts no break either.
+// The Find command searches in steps, reading the text laid out to its end
+// whole and any other paragraph by paragraph; its lngstart counts no break
+// either.
 void tst_pieces::findCommandAcrossABreak()
 {
     SmallPieces small(4);
-    kelvane::frmmain w;
-    testsupport::ScriptedMessages messages;
-    testsupport::ScriptedInputs input({QStringLiteral("da"), QStringLiteral("da")});
-    w.txtkeimeno->setText(QStringLiteral("abcdabcdabcd"));
-    QCOMPARE(shape(w.txtkeimeno->document()), QStringLiteral("abcd|abcd|abcd"));
-    w.mnufind->trigger();
-    QCOMPARE(w.lngstart, 4);
-    QCOMPARE(w.txtkeimeno->SelText(), QStringLiteral("da"));
-    w.mnufind->trigger();
-    QCOMPARE(w.lngstart, 8);
-    QCOMPARE(w.txtkeimeno->SelStart(), 7);
-    QVERIFY(messages.shown.isEmpty());
+    for (const bool laidOut : {false, true}) {
+        kelvane::frmmain w;
+        testsupport::ScriptedMessages messages;
+        testsupport::ScriptedInputs input({QStringLiteral("da"), QStringLiteral("da"), QStringLiteral("da")});
+        w.txtkeimeno->setText(QStringLiteral("abcdabcdabcd"));
+        QCOMPARE(shape(w.txtkeimeno->document()), QStringLiteral("abcd|abcd|abcd"));
+        if (laidOut) {
+            w.show();
+            QTextDocument* doc = w.txtkeimeno->document();
+            doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+            QVERIFY(doc->lastBlock().layout()->lineCount() > 0);
+        }
+        w.mnufind->trigger();
+        QCOMPARE(w.lngstart, 4);
+        QCOMPARE(w.txtkeimeno->SelText(), QStringLiteral("da"));
+        w.mnufind->trigger();
+        QCOMPARE(w.lngstart, 8);
+        QCOMPARE(w.txtkeimeno->SelStart(), 7);
+        QVERIFY(messages.shown.isEmpty());
+        w.mnufind->trigger();
+        QCOMPARE(w.lngstart, -1);
+        QCOMPARE(messages.shown.size(), 1);
+    }
 }
 
 void tst_pieces::clipboardAcrossABreak()
