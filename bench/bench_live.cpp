@@ -14,7 +14,8 @@
 //               (and of a line of 1 MiB without a blank against one with)
 //   lines       files with long lines (1 MiB in one line, 16 MiB in one line,
 //               64 lines of 256 KiB), each beside the same size in ordinary
-//               lines: Open, then Ctrl+End, then a key typed at the end
+//               lines: Open, then Ctrl+End, then a key typed at the end,
+//               then one in the middle
 //   again       a second 50 MB Open over the first
 //   find        the first Find of the last word of a freshly opened 50 MB
 //               document, against QTextDocument::find and selecting the
@@ -212,6 +213,12 @@ int runCase(const QStringList& a)
         };
         measured("end", meter, [&] { press(Qt::Key_End, Qt::ControlModifier, QString()); });
         measured("key", meter, [&] { press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
+        // The caret put in the middle (which lays out what comes before),
+        // then one more key.
+        kelvane::RichTextBox* box = win.w.txtkeimeno;
+        box->setSelStart(box->position(box->document()->characterCount() - 1) / 2);
+        idle(200);
+        measured("middle", meter, [&] { press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
         meter.start();
         idle(2000);
         put("after.stall", double(meter.stop()));
@@ -417,6 +424,8 @@ int main(int argc, char** argv)
             row((tag + ": Ctrl+End stall").constData(), median(ours["end.stall"]), median(floor["end.stall"]), "ms");
             row((tag + ": key at the end stall").constData(), median(ours["key.stall"]), median(floor["key.stall"]),
                 "ms");
+            row((tag + ": key in the middle stall").constData(), median(ours["middle.stall"]),
+                median(floor["middle.stall"]), "ms");
             row((tag + ": stall 2 s after").constData(), median(ours["after.stall"]), median(floor["after.stall"]),
                 "ms");
         }
