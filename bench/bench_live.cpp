@@ -420,8 +420,12 @@ int main(int argc, char** argv)
             const QByteArray tag = QByteArray(c.name) + " (floor: lines of 64)";
             row((tag + ": Open total").constData(), median(ours["open.ms"]), median(floor["open.ms"]), "ms");
             row((tag + ": Open stall").constData(), median(ours["open.stall"]), median(floor["open.stall"]), "ms");
+            row((tag + ": Open peak above the start").constData(), median(ours["open.grow"]),
+                median(floor["open.grow"]), "MB");
             row((tag + ": Ctrl+End").constData(), median(ours["end.ms"]), median(floor["end.ms"]), "ms");
             row((tag + ": Ctrl+End stall").constData(), median(ours["end.stall"]), median(floor["end.stall"]), "ms");
+            row((tag + ": Ctrl+End peak above the start").constData(), median(ours["end.grow"]),
+                median(floor["end.grow"]), "MB");
             row((tag + ": key at the end stall").constData(), median(ours["key.stall"]), median(floor["key.stall"]),
                 "ms");
             row((tag + ": key in the middle stall").constData(), median(ours["middle.stall"]),
