@@ -47,8 +47,8 @@ qsizetype LinePieces::cutAfter(QStringView text, qsizetype from, qsizetype end, 
     for (qsizetype i = at; i > from + bound / 2; --i)
         if (blank(text[i - 1]))
             return i;
-    // Nor before a combining mark, which would stand alone at the start of
-    // its piece.
+    // Else anywhere but inside a surrogate pair or before a combining mark,
+    // which would stand alone at the start of its piece.
     while (at > from + 1 && ((text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) || text[at].isMark()))
         --at;
     return at;
