@@ -57,10 +57,7 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
     const std::vector<LinePieces::Cut> cuts = LinePieces::cuts(text);
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(recipe.font);
-    QTextOption option = recipe.option;
-    built.wrap = wrapFor(text);
-    option.setWrapMode(built.wrap);
-    doc->setDefaultTextOption(option);
+    doc->setDefaultTextOption(recipe.option);
     doc->setDocumentMargin(recipe.margin);
     doc->setIndentWidth(recipe.indent);
     doc->setUseDesignMetrics(recipe.designMetrics);
@@ -98,19 +95,6 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
     doc->setModified(false);
     built.document = std::move(doc);
     return built;
-}
-
-// Breaks are taken at blanks; a no-break space is none.
-QTextOption::WrapMode DocumentBuilder::wrapFor(QStringView text)
-{
-    qsizetype run = 0;
-    for (const QChar c : text) {
-        const bool blank = c.isSpace() && c != QChar::Nbsp && c != u'\u2007' && c != u'\u202F';
-        run = blank ? 0 : run + 1;
-        if (run > kLongestWord)
-            return QTextOption::WrapAnywhere;
-    }
-    return QTextOption::WordWrap;
 }
 
 } // namespace kelvane

@@ -30,6 +30,10 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
 {
     installTextAreaAccessibility();
     setAcceptRichText(false);
+    // Lines wrap at words, and a word wider than the area anywhere, as in a
+    // long line cut into pieces. (The toolkit's time for that grows with
+    // the square of the paragraph; no piece is long enough for it to tell.)
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // A long text is laid out once more whenever this bar comes or goes, as
     // the width of the lines changes with it; always there, it never does.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -45,12 +49,6 @@ QString RichTextBox::Text() const
 void RichTextBox::setText(const QString& text)
 {
     clearCaretMark();
-    const QTextOption::WrapMode wrap = DocumentBuilder::wrapFor(text);
-    if (wrap != wordWrapMode()) {
-        // Not the old text, which may be long, laid out again in the new way.
-        setPlainText(QString());
-        setWordWrapMode(wrap);
-    }
     const std::vector<LinePieces::Cut> cuts = LinePieces::cuts(text);
     if (cuts.empty()) {
         setPlainText(text);
@@ -101,7 +99,6 @@ std::unique_ptr<QTextDocument> RichTextBox::adopt(DocumentBuilder::Built built)
     // Released first: a document that the area owns would be deleted by
     // setDocument here, all at once.
     old->setParent(nullptr);
-    setWrap(built.wrap);
     QTextDocument* doc = built.document.release();
     doc->setParent(this);
     setDocument(doc);
@@ -111,19 +108,6 @@ std::unique_ptr<QTextDocument> RichTextBox::adopt(DocumentBuilder::Built built)
     return old;
 }
 
-// The area's wrap applies to the document it shows, which is laid out
-// again: changed while it shows an empty one, as the old text is on its way out.
-void RichTextBox::setWrap(QTextOption::WrapMode wrap)
-{
-    if (wrap == wordWrapMode())
-        return;
-    QTextDocument* blank = new QTextDocument(this);
-    setDocument(blank);
-    setWordWrapMode(wrap);
-    blank->setParent(nullptr);
-    blank->deleteLater();
-}
-
 QString RichTextBox::plainText(const QTextCursor& range) const
 {
     return PlainText::of(range, m_ends);
@@ -131,10 +115,6 @@ QString RichTextBox::plainText(const QTextCursor& range) const
 
 void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
 {
-    // A word too long to lay out in good time wraps anywhere from now on;
-    // the next text set decides afresh.
-    if (wordWrapMode() != QTextOption::WrapAnywhere && DocumentBuilder::wrapFor(text) == QTextOption::WrapAnywhere)
-        setWordWrapMode(QTextOption::WrapAnywhere);
     at.beginEditBlock();
     const int from = at.selectionStart();
     PlainText::insert(at, text, m_ends);

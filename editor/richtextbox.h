@@ -121,7 +121,6 @@ private:
     void editKeepingPiecesShort(qsizetype typed, Edit edit);
     void mergeSelFormat(const QTextCharFormat& format);
     void clearCaretMark();
-    void setWrap(QTextOption::WrapMode wrap);
 
     LineEnds m_ends;
 };
