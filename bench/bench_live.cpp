@@ -22,12 +22,17 @@
 //               match; then the same Find once the layout is done
 //   save        Save As of 50 MB: its stall, and the parts of reading the text
 //   ten         resident memory after ten 50 MB Opens against after the first
+//   cancel      resident memory after fifty cancelled 50 MB Opens over a
+//               50 MB text shown, against after the first
+//   moves       each way to go somewhere in a 50 MB text (keys, scroll bar,
+//               wheel, a screen reader's questions), straight after its Open;
+//               a key and Enter typed in its middle
 //   exit        from the answer Yes to Exit until the process is gone
 //
-//   bench_live [runs] [lines]
-//                         3 runs unless given; `lines`: only the long lines;
-//                         the platform is Qt's choice
-//                         (QT_QPA_PLATFORM), so run it on a real display too
+//   bench_live [runs] [group...]   3 runs unless given; every group unless
+//                         named (lines, open, find, save, ten, cancel, moves,
+//                         exit); the platform is Qt's choice (QT_QPA_PLATFORM),
+//                         so run it on a real display too
 
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
@@ -40,12 +45,18 @@
 #include "procmemory.h"
 #include "sampletext.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -270,6 +281,105 @@ int runCase(const QStringList& a)
         idle(500);
         put("first.mb", first);
         put("tenth.mb", double(statusKb("VmRSS")) / 1024);
+    } else if (op == QLatin1String("cancel")) {
+        // Cancel pressed once the document is half built.
+        Window win;
+        QTimer press;
+        press.setInterval(10);
+        QObject::connect(&press, &QTimer::timeout, [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() != QLatin1String("progressbox") || !top->isVisible())
+                    continue;
+                auto* bar = top->findChild<QProgressBar*>();
+                auto* b = top->findChild<QPushButton*>(QStringLiteral("cmdcancel"));
+                if (bar && b && b->isVisible() && bar->value() >= 500)
+                    b->click();
+            }
+        });
+        // Over a 50 MB text already shown.
+        win.open(in);
+        idle(500);
+        press.start();
+        double first = 0;
+        for (int i = 1; i <= 50; ++i) {
+            win.open(in);
+            idle(100);
+            if (i == 1)
+                first = double(statusKb("VmRSS")) / 1024;
+        }
+        idle(500);
+        put("first.mb", first);
+        put("fiftieth.mb", double(statusKb("VmRSS")) / 1024);
+    } else if (op == QLatin1String("move")) {
+        Window win;
+        win.open(in);
+        kelvane::RichTextBox* box = win.w.txtkeimeno;
+        box->setFocus();
+        QWidget* view = box->viewport();
+        QScrollBar* bar = box->verticalScrollBar();
+        auto key = [box](Qt::Key k, Qt::KeyboardModifiers m) { QTest::keyClick(box, k, m); };
+        const QString move = side;
+        if (move == QLatin1String("enter") || move == QLatin1String("type")) {
+            // In the middle of the text, shown there.
+            QTextCursor c(box->document());
+            c.setPosition(box->document()->characterCount() / 2);
+            box->setTextCursor(c);
+            idle(200);
+        }
+        measured("move", meter, [&] {
+            if (move == QLatin1String("ctrlend")) {
+                key(Qt::Key_End, Qt::ControlModifier);
+            } else if (move == QLatin1String("ctrlhome")) {
+                // From the end, where the first Ctrl+End left it.
+                QTextCursor c = box->textCursor();
+                c.movePosition(QTextCursor::End);
+                box->setTextCursor(c);
+                key(Qt::Key_Home, Qt::ControlModifier);
+            } else if (move == QLatin1String("ctrlshiftend")) {
+                key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+            } else if (move == QLatin1String("pagedown")) {
+                // Held: the keyboard's repeat, thirty times.
+                for (int i = 0; i < 30; ++i) {
+                    key(Qt::Key_PageDown, Qt::NoModifier);
+                    QCoreApplication::processEvents();
+                }
+            } else if (move == QLatin1String("drag")) {
+                // The slider dragged down to the end in ten steps.
+                bar->setSliderDown(true);
+                for (int i = 1; i <= 10; ++i) {
+                    bar->setSliderPosition(int(qint64(bar->maximum()) * i / 10));
+                    QCoreApplication::processEvents();
+                }
+                bar->setSliderDown(false);
+            } else if (move == QLatin1String("click")) {
+                // A click in the bar's groove three quarters of the way down.
+                bar->setValue(int(qint64(bar->maximum()) * 3 / 4));
+                QCoreApplication::processEvents();
+            } else if (move == QLatin1String("wheel")) {
+                for (int i = 0; i < 30; ++i) {
+                    QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QCoreApplication::sendEvent(view, &wheel);
+                    QCoreApplication::processEvents();
+                }
+            } else if (move == QLatin1String("enter")) {
+                key(Qt::Key_Return, Qt::NoModifier);
+            } else if (move == QLatin1String("type")) {
+                key(Qt::Key_A, Qt::NoModifier);
+            } else if (move == QLatin1String("reader")) {
+                // The extent of the text and of its last character.
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+                QAccessibleTextInterface* t = a ? a->textInterface() : nullptr;
+                if (t) {
+                    const int n = t->characterCount();
+                    put("reader.chars", n);
+                    const QRect r = t->characterRect(n - 1);
+                    put("reader.bottom", r.bottom());
+                }
+            }
+            // The move shown.
+            view->repaint();
+        });
     } else if (op == QLatin1String("exit")) {
         auto* win = new Window;
         win->open(in);
@@ -355,7 +465,10 @@ int main(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    const bool onlyLines = argc > 2 && qstrcmp(argv[2], "lines") == 0;
+    QStringList groups;
+    for (int i = 2; i < argc; ++i)
+        groups << QString::fromLocal8Bit(argv[i]);
+    auto wanted = [&groups](const char* g) { return groups.isEmpty() || groups.contains(QLatin1String(g)); };
 
     QTemporaryDir dir;
     const QString warm = dir.filePath(QStringLiteral("warm.txt"));
@@ -384,7 +497,7 @@ int main(int argc, char** argv)
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "(default)" : qgetenv("QT_QPA_PLATFORM").constData(), runs);
     std::printf("%-44s %10s %10s %7s\n", "", "ours", "floor", "ratio");
 
-    {
+    if (wanted("lines")) {
         // The benchmark's text with its lines joined by blanks, in lines of
         // `line` bytes or so (0: one line), each line ended by a line end.
         auto inLines = [](qsizetype size, qsizetype line) {
@@ -434,10 +547,9 @@ int main(int argc, char** argv)
                 "ms");
         }
     }
-    if (onlyLines)
-        return 0;
-
     for (int mb : {1, 10, 50}) {
+        if (!wanted("open"))
+            break;
         Figures ours, floor;
         for (int i = 0; i < runs; ++i) {
             child({QStringLiteral("open"), QStringLiteral("ours"), files[mb], warm, out}, ours);
@@ -451,7 +563,7 @@ int main(int argc, char** argv)
             "MB");
         row((tag + ": longest stall, 2 s after").constData(), median(ours["after.stall"]), -1, "ms");
     }
-    {
+    if (wanted("open")) {
         // A line of 1 MiB without a blank, which wraps anywhere, against one
         // as long with a blank every eight characters.
         Figures ours, floor;
@@ -463,7 +575,7 @@ int main(int argc, char** argv)
         row("1 MiB line, no blank (floor: blanks): stall", median(ours["open.stall"]), median(floor["open.stall"]),
             "ms");
     }
-    {
+    if (wanted("open")) {
         Figures f;
         for (int i = 0; i < runs; ++i)
             child({QStringLiteral("again"), QStringLiteral("ours"), big, warm, out}, f);
@@ -473,7 +585,7 @@ int main(int argc, char** argv)
         row("second 50 MB Open: peak above the start, vs 2 documents", median(f["again.grow"]) + median(f["one.mb"]),
             2 * one, "MB");
     }
-    {
+    if (wanted("find")) {
         Figures ours, floor;
         for (int i = 0; i < runs; ++i) {
             child({QStringLiteral("find"), QStringLiteral("ours"), big, warm, out}, ours);
@@ -485,7 +597,7 @@ int main(int argc, char** argv)
         row("the same Find once laid out: total", median(ours["later.ms"]), -1, "ms");
         row("the same Find once laid out: longest stall", median(ours["later.stall"]), -1, "ms");
     }
-    {
+    if (wanted("save")) {
         Figures f;
         for (int i = 0; i < runs; ++i)
             child({QStringLiteral("save"), QStringLiteral("ours"), big, warm, out}, f);
@@ -494,13 +606,42 @@ int main(int argc, char** argv)
         row("Save As 50 MB: of it, the characters read out (GUI)", median(f["raw.ms"]), -1, "ms");
         row("Save As 50 MB: of it, the line ends written in (worker)", median(f["ends.ms"]), -1, "ms");
     }
-    {
+    if (wanted("ten")) {
         Figures f;
         for (int i = 0; i < runs; ++i)
             child({QStringLiteral("ten"), QStringLiteral("ours"), big, warm, out}, f);
         row("resident after ten 50 MB Opens vs the first", median(f["tenth.mb"]), median(f["first.mb"]), "MB");
     }
-    {
+    if (wanted("cancel")) {
+        Figures f;
+        for (int i = 0; i < runs; ++i)
+            child({QStringLiteral("cancel"), QStringLiteral("ours"), big, warm, out}, f);
+        row("resident after fifty cancelled 50 MB Opens vs the first", median(f["fiftieth.mb"]),
+            median(f["first.mb"]), "MB");
+    }
+    if (wanted("moves")) {
+        const char* moves[][2] = {
+            {"ctrlend", "Ctrl+End"},
+            {"ctrlhome", "Ctrl+Home from the end"},
+            {"ctrlshiftend", "Ctrl+Shift+End"},
+            {"pagedown", "Page Down held (30)"},
+            {"drag", "scroll bar dragged to the end"},
+            {"click", "scroll bar clicked at 3/4"},
+            {"wheel", "wheel (30 notches)"},
+            {"reader", "screen reader: extent of the last character"},
+            {"type", "a key typed in the middle"},
+            {"enter", "Enter in the middle"},
+        };
+        for (const auto& [name, what] : moves) {
+            Figures f;
+            for (int i = 0; i < runs; ++i)
+                child({QStringLiteral("move"), QString::fromLatin1(name), big, warm, out}, f);
+            const QByteArray tag = QByteArray("50 MB, straight after Open: ") + what;
+            row((tag + ": total").constData(), median(f["move.ms"]), -1, "ms");
+            row((tag + ": longest stall").constData(), median(f["move.stall"]), -1, "ms");
+        }
+    }
+    if (wanted("exit")) {
         Figures f;
         std::vector<double> ours, before;
         for (int i = 0; i < runs; ++i) {

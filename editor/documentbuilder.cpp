@@ -57,7 +57,6 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
     const std::vector<LinePieces::Cut> cuts = LinePieces::cuts(text);
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(recipe.font);
-    doc->setDefaultTextOption(recipe.option);
     doc->setDocumentMargin(recipe.margin);
     doc->setIndentWidth(recipe.indent);
     doc->setUseDesignMetrics(recipe.designMetrics);
@@ -85,6 +84,8 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
         at.endEditBlock();
     }
     scan.t.join();
+    // The option set once the text is in: the document lays nothing out meanwhile.
+    doc->setDefaultTextOption(recipe.option);
     LinePieces::addMarks(ends, cuts);
     LineEnds::mark(doc.get(), ends);
     if (!cuts.empty())

@@ -7,7 +7,6 @@
 #include "commondialog.h"
 #include "findsteps.h"
 #include "frminfo.h"
-#include "layoutpause.h"
 #include "longwork.h"
 #include "richtextbox.h"
 #include "statusbar.h"
@@ -467,9 +466,6 @@ bool frmmain::loadfile(const QString& path)
     // copied across threads, like any other value classes" (the same page);
     // `built` is reached only through handOver(), as a worker left behind
     // outlives this call.
-    // The text on screen is not laid out any further meanwhile: that would
-    // only take time and memory for a document about to go.
-    std::optional<LayoutPause> pause(std::in_place, txtkeimeno->document()->documentLayout());
     const bool done = work.onWorker(
         [out = &built, encodingOut = &encoding, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
             DecodedText file = readTextFile(path);
@@ -496,7 +492,6 @@ bool frmmain::loadfile(const QString& path)
         return false;
     }
     work.setCancellable(false);
-    pause.reset();
     work.dispose(txtkeimeno->adopt(std::move(built)));
     m_encoding = encoding;
     return true;
@@ -528,9 +523,6 @@ void frmmain::savefile(const QString& path)
     {
         WaitCursor wait;
         LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), true);
-        // Nor is the text laid out meanwhile: each of the toolkit's steps of
-        // that would stall the window about as long as reading the text out.
-        LayoutPause pause(txtkeimeno->document()->documentLayout());
         PlainText::Parts parts = txtkeimeno->rawText();
         work.onWorker([parts = std::move(parts), textOut = &unfitText, unfitOut = &unfit, encoding,
                        path](LongWork::Progress& progress) mutable {
@@ -598,12 +590,12 @@ void frmmain::mnupaste_Click()
 void frmmain::mnufind_Click()
 {
     strsearch = runtime::InputBox(QStringLiteral("Εύρεση κειμένου:"), QStringLiteral("Εύρεση"), strsearch);
-    // The first search of a large text lays out all of it before the match;
-    // in steps, so that the window paints meanwhile and Cancel can stop it.
+    // The search of a large text in steps, so that the window paints
+    // meanwhile and Cancel can stop it.
     FindSteps find(txtkeimeno, strsearch, lngstart);
     {
         LongWork work(this, QStringLiteral("Εύρεση κειμένου…"), true);
-        if (!work.inSteps([&find] { return find.step(25); }, [&find] { return find.permille(); }))
+        if (!work.inSteps([&find] { return find.step(10); }, [&find] { return find.permille(); }))
             return;
     }
     lngstart = find.finish();

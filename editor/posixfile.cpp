@@ -19,6 +19,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <cerrno>
@@ -134,9 +135,12 @@ qint64 readUpTo(int fd, char* data, qint64 size, qint64 offset)
     return got;
 }
 
+// Pieces that writes in place have put over the old bytes, or back.
+std::atomic<quint64> piecesInPlace{0};
+
 // Exactly `size` bytes from one file to the other, through a buffer of a
-// bounded size.
-bool copyBytes(int from, int to, qint64 size)
+// bounded size; each buffer counted as a piece where `inPlace`.
+bool copyBytes(int from, int to, qint64 size, bool inPlace = false)
 {
     QByteArray buffer(int(std::min<qint64>(size, 1 << 20)), Qt::Uninitialized);
     for (qint64 at = 0; at < size;) {
@@ -149,6 +153,8 @@ bool copyBytes(int from, int to, qint64 size)
         }
         if (!writeAll(to, buffer.constData(), n, at))
             return false;
+        if (inPlace)
+            ++piecesInPlace;
         at += n;
     }
     return true;
@@ -287,6 +293,47 @@ void removeLeftovers(const Folder& folder)
     ::closedir(dir);
 }
 
+// A file of ours alone under a free ".kelvane-<pid>-<8 letters>" name in
+// the folder; -1 with errno where none can be made.
+int makeTemporary(int at, QByteArray& name, int how, mode_t mode)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        name = temporaryPrefix + decimal(::getpid()) + '-';
+        for (int i = 0; i < 8; ++i)
+            name += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
+        const int fd = openAt(at, name, how | O_CREAT | O_EXCL, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The new file under a name that nothing holds, never over a file that
+// appeared there meanwhile.
+int placeNew(int at, const QByteArray& from, const QByteArray& to)
+{
+#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
+    if (::renameat2(at, from.constData(), at, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+#endif
+    if (::linkat(at, from.constData(), at, to.constData(), 0) == 0) {
+        ::unlinkat(at, from.constData(), 0);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return -1;
+    // A file system without a second name for a file.
+    struct stat st;
+    if (::fstatat(at, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(at, from.constData(), at, to.constData());
+}
+
 // ---- The new file as the old one's twin ----
 
 #ifdef Q_OS_LINUX
@@ -406,8 +453,19 @@ extern "C" void waitForWritesInPlace()
     };
     std::unique_lock<std::mutex> lock(writesMutex);
     // Abandoning sets a flag without a word to us: looked at now and then.
-    while (!over())
+    // Writes given up are still waited for while they put the old bytes
+    // back, not once they are stuck.
+    quint64 seen = piecesInPlace.load();
+    auto moved = std::chrono::steady_clock::now();
+    while (!writesNow.empty()) {
+        if (piecesInPlace.load() != seen) {
+            seen = piecesInPlace.load();
+            moved = std::chrono::steady_clock::now();
+        } else if (over() && std::chrono::steady_clock::now() - moved > std::chrono::seconds(1)) {
+            return;
+        }
         writesEnded.wait_for(lock, std::chrono::milliseconds(50));
+    }
 }
 
 class HeldSignals {
@@ -453,6 +511,10 @@ private:
 
 // ---- Writing in place ----
 
+// What a write in place puts over the old bytes between two looks at its
+// abandon flag.
+constexpr qint64 piece = qint64(1) << 20;
+
 // Room for `size` bytes in the file before any old byte is overwritten.
 bool reserve(int fd, qint64 oldSize, qint64 size)
 {
@@ -489,7 +551,17 @@ bool openCache(Folder& folder)
     (void)::mkdir(cache.constData(), 0700);
     cache += "/kelvane";
     (void)::mkdir(cache.constData(), 0700);
-    return folder.open(cache);
+    // Only a folder of the user's alone: one that another may write in, or
+    // made by another (a link planted where it was missing), would let them
+    // choose where the copy goes or take it away.
+    struct stat st;
+    if (!folder.open(cache) || ::fstat(folder.fd.get(), &st) != 0)
+        return false;
+    if (st.st_uid != ::geteuid() || (st.st_mode & 022) != 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
 }
 
 // A whole, synced copy of the old bytes, "<name>.kelvane-copy-<pid>" beside
@@ -533,17 +605,28 @@ public:
 private:
     bool make(const Folder& folder, const QByteArray& base, int from, qint64 size, const QByteArray& suffix)
     {
-        const QByteArray name = base.left(std::max<qsizetype>(1, NAME_MAX - suffix.size() - 2)) + suffix;
-        for (int n = 1; n < 10 && !m_file.valid(); ++n) {
-            m_name = n == 1 ? name : name + '-' + decimal(n);
-            m_file.reset(openAt(folder.fd.get(), m_name, O_RDWR | O_CREAT | O_EXCL, 0600));
-            if (!m_file.valid() && errno != EEXIST)
-                return false;
-        }
+        // Written under a passing name and given its own only once whole:
+        // a copy cut short by a kill must not pass for the old text.
+        const int at = folder.fd.get();
+        m_file.reset(makeTemporary(at, m_name, O_RDWR, 0600));
         if (!m_file.valid())
             return false;
         m_folder = &folder;
-        if (copyBytes(from, m_file.get(), size) && syncData(m_file.get())) {
+        bool made = copyBytes(from, m_file.get(), size) && syncData(m_file.get());
+        if (made) {
+            const QByteArray temporary = m_name;
+            const QByteArray name = base.left(std::max<qsizetype>(1, NAME_MAX - suffix.size() - 2)) + suffix;
+            made = false;
+            for (int n = 1; n < 10 && !made; ++n) {
+                const QByteArray next = n == 1 ? name : name + '-' + decimal(n);
+                made = placeNew(at, temporary, next) == 0;
+                if (made)
+                    m_name = next;
+                else if (errno != EEXIST)
+                    break;
+            }
+        }
+        if (made) {
             folder.sync();
             return true;
         }
@@ -561,14 +644,54 @@ private:
     bool m_kept = false;
 };
 
+// One write in place of a file at a time: a save given up and still putting
+// the old bytes back would write them over the next one's new bytes, and the
+// next one's copy would hold neither text.
+std::mutex turnsMutex;
+std::condition_variable turnsEnded;
+std::vector<std::pair<dev_t, ino_t>> filesInPlace;
+
+class Turn {
+public:
+    Turn(const QString& path, const struct stat& file) : m_file(file.st_dev, file.st_ino)
+    {
+        std::unique_lock<std::mutex> lock(turnsMutex);
+        while (std::find(filesInPlace.begin(), filesInPlace.end(), m_file) != filesInPlace.end()) {
+            // Abandoning sets a flag without a word to us: looked at now and then.
+            if (writeAbandoned())
+                fail(path, QStringLiteral("the save was abandoned"));
+            turnsEnded.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        filesInPlace.push_back(m_file);
+    }
+    ~Turn()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(turnsMutex);
+            filesInPlace.erase(std::find(filesInPlace.begin(), filesInPlace.end(), m_file));
+        }
+        turnsEnded.notify_all();
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    std::pair<dev_t, ino_t> m_file;
+};
+
 // Writes over the old bytes through the file's own descriptor, so that its
 // every name, its owner, its permissions and attributes stay.
-void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, bool readable, const struct stat& old,
+void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, bool readable, const struct stat& was,
                   const QByteArray& bytes)
 {
     if (!readable)
         fail(path, QStringLiteral("the old bytes cannot be read to keep a copy of them"));
     const int fd = file.get();
+    const Turn turn(path, was);
+    // As the write before ours left it.
+    struct stat old;
+    if (::fstat(fd, &old) != 0)
+        failWith(path, errno);
     const qint64 oldSize = old.st_size;
     const qint64 size = bytes.size();
     // What the reservation took beyond the old end goes back on failure.
@@ -590,54 +713,47 @@ void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, b
         fail(path, QStringLiteral("the save was abandoned"));
     }
     int error = 0;
+    bool abandoned = false;
     bool restored = true;
     {
         HeldSignals held;
-        if (writeAll(fd, bytes.constData(), size, 0) && (size >= oldSize || ::ftruncate(fd, off_t(size)) == 0)
-            && syncData(fd)) {
+        // In pieces, so that a save given up half way (Cancel, the program's
+        // end, which waits only a moment) gets the old bytes back at once.
+        qint64 touched = 0; // the old bytes that may have changed
+        bool written = true;
+        for (qint64 at = 0; written && at < size; at += piece) {
+            abandoned = writeAbandoned();
+            const qint64 n = std::min(piece, size - at);
+            touched = at + n;
+            written = !abandoned && writeAll(fd, bytes.constData() + at, n, at);
+            if (written)
+                ++piecesInPlace;
+        }
+        if (written) {
+            touched = oldSize;
+            written = (size >= oldSize || ::ftruncate(fd, off_t(size)) == 0) && syncData(fd);
+        }
+        if (written) {
             copy->remove();
         } else {
             error = errno;
-            restored = copyBytes(copy->fd(), fd, oldSize) && ::ftruncate(fd, off_t(oldSize)) == 0 && syncData(fd);
+            restored = copyBytes(copy->fd(), fd, std::min(touched, oldSize), true) && ::ftruncate(fd, off_t(oldSize)) == 0
+                && syncData(fd);
             if (restored)
                 copy->remove();
             else
                 copy->keep();
         }
     }
-    if (!error) {
+    if (!error && !abandoned) {
         if (!file.close())
             failWith(path, errno);
         return;
     }
+    const QString why = abandoned ? QStringLiteral("the save was abandoned") : qt_error_string(error);
     if (!restored)
-        fail(path, qt_error_string(error) + QStringLiteral("; the old bytes are in ") + copy->shown());
-    failWith(path, error);
-}
-
-// The new file under a name that nothing holds, never over a file that
-// appeared there meanwhile.
-int placeNew(int at, const QByteArray& from, const QByteArray& to)
-{
-#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
-    if (::renameat2(at, from.constData(), at, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-#endif
-    if (::linkat(at, from.constData(), at, to.constData(), 0) == 0) {
-        ::unlinkat(at, from.constData(), 0);
-        return 0;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP)
-        return -1;
-    // A file system without a second name for a file.
-    struct stat st;
-    if (::fstatat(at, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::renameat(at, from.constData(), at, to.constData());
+        fail(path, why + QStringLiteral("; the old bytes are in ") + copy->shown());
+    fail(path, why);
 }
 
 enum class Atomic { Done, Refused, NoRoom, Failed };
@@ -670,22 +786,14 @@ Atomic writeAtomically(const QString& path, const QByteArray& name, const Folder
     removeLeftovers(folder);
     const int at = folder.fd.get();
     QByteArray temporary;
-    Descriptor file;
-    for (int tries = 0; tries < 100 && !file.valid(); ++tries) {
-        temporary = temporaryPrefix + decimal(::getpid()) + '-';
-        for (int i = 0; i < 8; ++i)
-            temporary += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
-        // An old file's permissions come below; until then it is ours alone.
-        file.reset(openAt(at, temporary, O_WRONLY | O_CREAT | O_EXCL, old ? 0600 : 0666));
-        if (!file.valid() && errno != EEXIST) {
-            const Atomic why = refusedFor(errno);
-            if (old && why != Atomic::Failed)
-                return why;
-            failWith(path, errno);
-        }
+    // An old file's permissions come below; until then it is ours alone.
+    Descriptor file(makeTemporary(at, temporary, O_WRONLY, old ? 0600 : 0666));
+    if (!file.valid()) {
+        const Atomic why = refusedFor(errno);
+        if (old && why != Atomic::Failed)
+            return why;
+        failWith(path, errno);
     }
-    if (!file.valid())
-        failWith(path, EEXIST);
 
     const auto drop = [&](int error) {
         ::unlinkat(at, temporary.constData(), 0);
@@ -816,6 +924,11 @@ void writeFile(const QString& path, const QByteArray& bytes)
             ::unlinkat(folder.fd.get(), folder.base.constData(), 0);
         throw;
     }
+}
+
+quint64 inPlaceProgress()
+{
+    return piecesInPlace.load();
 }
 
 bool somethingAt(const QString& path)

@@ -33,12 +33,17 @@ QByteArray readFile(const QString& path, qint64 limit);
 
 // The new bytes in place of the old, or a new file. The old file stays
 // whole unless every new byte is written; written in place, a synced copy
-// of the old bytes exists until the new ones are synced.
+// of the old bytes exists until the new ones are synced, and a save given
+// up meanwhile (the thread's abandon flag) puts the old bytes back.
 void writeFile(const QString& path, const QByteArray& bytes);
 
 // Whether a save to the name would replace something: a plain file, or a
 // name that the process may not follow or look through (it may hide one).
 bool somethingAt(const QString& path);
+
+// Grows with every piece that a write in place puts over the old bytes or
+// back: one that stops growing while a write runs is stuck.
+quint64 inPlaceProgress();
 
 } // namespace posix
 } // namespace kelvane

@@ -7,6 +7,7 @@
 #include "findsteps.h"
 #include "linepieces.h"
 #include "textareaaccessible.h"
+#include "textlayout.h"
 
 #include "runtime/failure.h"
 #include "runtime/regional.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 
 namespace kelvane {
 
@@ -34,9 +37,88 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
     // long line cut into pieces. (The toolkit's time for that grows with
     // the square of the paragraph; no piece is long enough for it to tell.)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // A long text is laid out once more whenever this bar comes or goes, as
-    // the width of the lines changes with it; always there, it never does.
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        m_atEnd = value > 0 && value == bar->maximum();
+        settleView();
+    });
+    // Heights found true as the text is drawn at the end move the end: the
+    // view stays at it.
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_atEnd && bar->value() != maximum)
+            bar->setValue(maximum);
+    });
+    setShownOnly(true);
+}
+
+void RichTextBox::setShownOnly(bool on)
+{
+    m_shownOnly = on;
+    QTextDocument* doc = document();
+    if (on != bool(qobject_cast<TextLayout*>(doc->documentLayout()))) {
+        if (on)
+            doc->setDocumentLayout(new TextLayout(doc));
+        else
+            doc->setDocumentLayout(nullptr);
+    }
+    watchLayout();
+}
+
+void RichTextBox::watchLayout()
+{
+    m_atEnd = false;
+    m_shift = 0;
+    if (auto* layout = qobject_cast<TextLayout*>(document()->documentLayout()))
+        connect(layout, &TextLayout::heightChanged, this, &RichTextBox::keepView, Qt::UniqueConnection);
+}
+
+TextLayout* RichTextBox::textLayout() const
+{
+    return qobject_cast<TextLayout*>(document()->documentLayout());
+}
+
+// The paragraphs in view laid out now, not while they are drawn, so that
+// their true heights move nothing under the painter; a caret that was in
+// view stays in view.
+void RichTextBox::settleView()
+{
+    TextLayout* layout = textLayout();
+    if (!layout || m_settling)
+        return;
+    m_settling = true;
+    for (int round = 0; round < 4; ++round) {
+        const bool caretShown = viewport()->rect().contains(cursorRect());
+        const QSizeF size = layout->documentSize();
+        const qreal top = verticalScrollBar()->value();
+        layout->layOut(top, top + viewport()->height());
+        if (layout->documentSize() == size)
+            break;
+        if (!caretShown || viewport()->rect().contains(cursorRect()))
+            break;
+        ensureCursorVisible();
+    }
+    m_settling = false;
+}
+
+void RichTextBox::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    settleView();
+}
+
+// A paragraph wholly above the view found its true height: the view moves
+// with what it shows.
+void RichTextBox::keepView(qreal top, qreal oldHeight, qreal newHeight)
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (m_atEnd || top + oldHeight > bar->value())
+        return;
+    m_shift += newHeight - oldHeight;
+    const int whole = int(std::lround(m_shift));
+    if (whole != 0) {
+        m_shift -= whole;
+        bar->setValue(bar->value() + whole);
+    }
 }
 
 // ---- Plain text ----
@@ -101,7 +183,13 @@ std::unique_ptr<QTextDocument> RichTextBox::adopt(DocumentBuilder::Built built)
     old->setParent(nullptr);
     QTextDocument* doc = built.document.release();
     doc->setParent(this);
+    // Given here, once the text the document was built from is gone, so
+    // that its account of the paragraphs adds nothing to the peak. (A built
+    // document has no layout yet; asking it for one would make the toolkit's.)
+    if (m_shownOnly)
+        doc->setDocumentLayout(new TextLayout(doc));
     setDocument(doc);
+    watchLayout();
     m_ends.set(built.lineEnd, built.ownEnds);
     // setText's signal: a new document changes the text as much.
     emit textChanged();
@@ -192,7 +280,15 @@ void RichTextBox::keyPress(QKeyEvent* event)
             ensureCursorVisible();
             event->accept();
         } else {
+            // The toolkit moves by pages a line at a time, measuring as it
+            // goes: the lines it passes are laid out first, with their true heights.
+            TextLayout* layout = textLayout();
+            if (layout && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+                const qreal page = 2 * viewport()->height();
+                layout->layOutAround(textCursor().block(), page, page);
+            }
             QTextEdit::keyPressEvent(event);
+            settleView();
         }
         return;
     }

@@ -17,6 +17,8 @@
 
 namespace kelvane {
 
+class TextLayout;
+
 // The editor's rich text area: a QTextEdit with the properties that the
 // editor's commands set and read.
 class RichTextBox : public QTextEdit {
@@ -105,8 +107,15 @@ public:
 
     static constexpr float kLargestFontSize = 1638.0f;
 
+    // Whether the area's documents are laid out by a TextLayout, which lays
+    // out only what is shown, or by the toolkit's own layout (for
+    // comparison). The present document changes at once.
+    void setShownOnly(bool on);
+    bool shownOnly() const { return m_shownOnly; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     // The keyboard's and the mouse's clipboard and drag paths carry the same
     // plain text as the menu commands, every character and line end kept.
@@ -120,9 +129,17 @@ private:
     template <class Edit>
     void editKeepingPiecesShort(qsizetype typed, Edit edit);
     void mergeSelFormat(const QTextCharFormat& format);
+    TextLayout* textLayout() const;
+    void watchLayout();
+    void settleView();
+    void keepView(qreal top, qreal oldHeight, qreal newHeight);
     void clearCaretMark();
 
     LineEnds m_ends;
+    bool m_shownOnly = false;
+    bool m_settling = false;
+    bool m_atEnd = false; // the view shows the end of the text
+    qreal m_shift = 0; // of the view, less than a pixel, not yet made
 };
 
 } // namespace kelvane

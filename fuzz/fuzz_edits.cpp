@@ -23,6 +23,7 @@
 
 #include "editor/linepieces.h"
 #include "editor/richtextbox.h"
+#include "editor/textlayout.h"
 #include "runtime/failure.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -181,6 +182,16 @@ void check(const TextArea& box, const Model& m, const char* after)
             fuzz::fail(qPrintable(QStringLiteral("a paragraph of %1 characters").arg(b.length() - 1)), {}, b.text());
     if (box.lineEnd() != m.lineEnd)
         fuzz::fail("another line end for new paragraphs", m.lineEnd, box.lineEnd());
+    // The area's own layout, asked for the caret's paragraph as the
+    // toolkit's cursor asks, and for what the area shows, against the document.
+    const auto* layout = qobject_cast<const kelvane::TextLayout*>(box.document()->documentLayout());
+    if (!layout)
+        fuzz::fail("the area has the toolkit's layout");
+    layout->blockBoundingRect(box.textCursor().block());
+    layout->layOut(0, box.viewport()->height());
+    const QString wrong = layout->mismatch();
+    if (!wrong.isEmpty())
+        fuzz::fail("the layout's own account", QString(), wrong);
 }
 
 // After an undo or redo whose result is unknown: the area holds one of the
@@ -302,6 +313,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::startApplication();
     box = new TextArea;
+    // Shown, so that it has a width to wrap at.
+    box->resize(240, 160);
+    box->show();
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFocusFrame>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -69,13 +70,14 @@ QWidget* controlOf(QWidget* widget)
 }
 
 // The control that gets the ring when `focus` holds the focus, or none: a
-// window itself, a popup (the popup is its own cue) or a control of a
-// sub-window, where a frame cannot follow.
+// window itself, a popup (the popup is its own cue), a control of a
+// sub-window, where a frame cannot follow, or a menu bar, whose cue is the
+// title the keys are on.
 QWidget* ringedControl(QWidget* focus)
 {
     QWidget* control = controlOf(focus);
     if (!control || control->isWindow() || control->window()->windowType() == Qt::Popup
-        || control->parentWidget()->windowType() == Qt::SubWindow)
+        || control->parentWidget()->windowType() == Qt::SubWindow || qobject_cast<const QMenuBar*>(control))
         return nullptr;
     return control;
 }
@@ -202,6 +204,10 @@ public:
         }
         AnyOption copy;
         QProxyStyle::drawControl(element, unfocused(option, copy), painter, widget);
+        // The platform's style marks a title only once its menu is open.
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected)
+            && !(option->state & State_Sunken))
+            fillRing(painter, option->rect, kRowRingWidth, ringColour(widget));
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -220,8 +226,13 @@ private:
     {
         const QColor colour = standOutColour(
             option->palette, {option->palette.color(QPalette::Highlight), option->palette.color(QPalette::Base)});
+        fillRing(painter, option->rect & seen, kRowRingWidth, colour);
+    }
+
+    static void fillRing(QPainter* painter, const QRect& outer, int width, const QColor& colour)
+    {
         painter->save();
-        for (const QRect& part : ringRegion(option->rect & seen, kRowRingWidth))
+        for (const QRect& part : ringRegion(outer, width))
             painter->fillRect(part, colour);
         painter->restore();
     }

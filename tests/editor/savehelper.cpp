@@ -4,11 +4,12 @@
 
 // Saves a file as Save As does, in a process of its own, for the tests that
 // kill it, limit it or signal it while it writes:
-//   kelvane_savehelper PATH NEW-TEXT-FILE [--fsize BYTES] [--then SIGNAL|exit]
+//   kelvane_savehelper PATH NEW-TEXT-FILE [--fsize BYTES] [--then SIGNAL|exit|give up, exit]
 // Exits 0 when saved, 1 with the failure on standard output. With --then,
 // the write runs on a thread of its own and the main thread, once the file
 // has begun to grow, prints "mid-write" and raises the signal (a number) at
-// the process, or calls exit(3), as the X connection's loss does.
+// the process, or calls exit(3), as the X connection's loss does; first
+// giving the save up, as Cancel does.
 
 #include "editor/textfile.h"
 
@@ -16,6 +17,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -75,13 +77,21 @@ int main(int argc, char** argv)
     const qint64 oldSize = sizeOf(name);
     const qint64 newSize = text.toUtf8().size();
     int result = 2;
-    std::thread writer([&] { result = save(path, text); });
+    const bool givesUp = then.startsWith("give up, ");
+    if (givesUp)
+        then = then.mid(9);
+    std::atomic_bool abandon{false};
+    std::thread writer([&] {
+        kelvane::setWriteAbandonFlag(&abandon);
+        result = save(path, text);
+    });
     for (;;) {
         const qint64 now = sizeOf(name);
         if (now != oldSize) {
             if (now != newSize)
                 std::printf("mid-write\n");
             std::fflush(stdout);
+            abandon.store(givesUp);
             if (then == "exit")
                 std::exit(3);
             ::kill(::getpid(), then.toInt());

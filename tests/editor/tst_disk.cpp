@@ -225,6 +225,7 @@ private slots:
     void saveSurvivesAKill();
     void signalsWaitForTheWriteInPlace_data();
     void signalsWaitForTheWriteInPlace();
+    void exitWaitsForTheOldBytesBack();
     void linksAsTheKernelFollowsThem_data();
     void linksAsTheKernelFollowsThem();
     void othersFilesInAStickyFolder_data();
@@ -240,6 +241,11 @@ private slots:
     void leftoversOfKilledSaves();
     void abandonedSaveLeavesTheOldFile_data();
     void abandonedSaveLeavesTheOldFile();
+    void saveGivenUpHalfWayInPlace_data();
+    void saveGivenUpHalfWayInPlace();
+    void nextSaveWaitsForOneGivenUp();
+    void copyGoesToNoFolderOfAnothers_data();
+    void copyGoesToNoFolderOfAnothers();
     void programIgnoresTheFileSizeSignal();
 
 private:
@@ -724,6 +730,14 @@ QByteArray lines(int count, char letter)
     return (QByteArray(40, letter) + '\n').repeated(count);
 }
 
+// The file's byte at `at` as it is now; 0 where it has none.
+char byteAt(const QString& path, qint64 at)
+{
+    char byte = 0;
+    Descriptor file(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+    return file.fd >= 0 && ::pread(file.fd, &byte, 1, off_t(at)) == 1 ? byte : char(0);
+}
+
 QString cacheFolder()
 {
     return qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/kelvane");
@@ -947,8 +961,9 @@ void tst_disk::saveSurvivesAKill()
             QVERIFY2(readBytes(second) == now, qPrintable(moment));
         if (kind == QLatin1String("atomic"))
             QVERIFY2(copies.isEmpty(), qPrintable(moment));
+        // A copy cut short would pass for the old text with the old bytes gone.
         for (const QByteArray& copy : copies)
-            QVERIFY2(copy == old || (copy.size() < old.size() && now == old), qPrintable(moment));
+            QVERIFY2(copy == old, qPrintable(moment + QStringLiteral(": a copy of the old is not whole")));
         if (now == old) {
             ++oldLeft;
         } else if (now == text) {
@@ -1009,6 +1024,43 @@ void tst_disk::signalsWaitForTheWriteInPlace()
     QVERIFY(copiesOfOld(dir.path()).isEmpty());
     QCOMPARE(entries(dir.path()), QStringList({QStringLiteral("doc.txt"), QStringLiteral("new.txt"),
                                                QStringLiteral("second.txt")}));
+#endif
+}
+
+// exit() (the X connection's loss) while a write in place that was given up
+// puts the old bytes back, on a disk slow enough that this takes a while:
+// the process ends once the old bytes are back, not half way.
+void tst_disk::exitWaitsForTheOldBytesBack()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the writes are slowed down with strace, a Linux tool");
+#else
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is needed to slow the writes down");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    const QString source = filePath(dir, QStringLiteral("new.txt"));
+    const QByteArray old = lines(400000, 'o');
+    QVERIFY(writeBytes(source, lines(1200000, 'n')));
+    QVERIFY(writeBytes(doc, old));
+    QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second.txt"))).constData()), 0);
+    const QStringList before = entries(dir.path());
+
+    const Ran ran = run(strace,
+                        {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                         QStringLiteral("-e"), QStringLiteral("trace=pwrite64"), QStringLiteral("-e"),
+                         QStringLiteral("inject=pwrite64:delay_exit=50000"), QStringLiteral("--"), helper, doc, source,
+                         QStringLiteral("--then"), QStringLiteral("give up, exit")},
+                        true);
+    if (!ran.out.contains("mid-write"))
+        QSKIP("strace cannot trace a process here, or the write ended before it could be given up");
+    QCOMPARE(ran.crashed, false);
+    QCOMPARE(ran.code, 3);
+    QVERIFY(readBytes(doc) == old);
+    QVERIFY(copiesOfOld(dir.path()).isEmpty());
+    QCOMPARE(entries(dir.path()), before);
 #endif
 }
 
@@ -1442,6 +1494,179 @@ void tst_disk::abandonedSaveLeavesTheOldFile()
 #endif
 }
 
+void tst_disk::saveGivenUpHalfWayInPlace_data()
+{
+    QTest::addColumn<int>("oldLines");
+    QTest::addColumn<int>("newLines");
+    QTest::newRow("the new text longer") << 400000 << 1200000;
+    QTest::newRow("the new text shorter") << 1200000 << 400000;
+}
+
+// Given up while its new bytes go over the old ones (Cancel; the close
+// button, after which the program waits only a moment), a write in place
+// stops and puts the old bytes back, rather than finish a save that nobody
+// waits for or be cut off half way.
+void tst_disk::saveGivenUpHalfWayInPlace()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("a second name is made with a POSIX call");
+#else
+    QFETCH(int, oldLines);
+    QFETCH(int, newLines);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    const QByteArray old = lines(oldLines, 'o');
+    const QByteArray text = lines(newLines, 'n');
+    QVERIFY(writeBytes(doc, old));
+    QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
+    const QStringList before = entries(dir.path());
+
+    // Given up at the first new byte over the old ones (the copy of them is
+    // made by then), while a quarter of the new bytes is still to come.
+    std::atomic_bool abandon{false};
+    std::atomic_bool finished{false};
+    bool early = false;
+    std::thread watcher([&] {
+        while (byteAt(doc, 0) != 'n' && !finished.load())
+            ;
+        abandon.store(true);
+        early = byteAt(doc, text.size() / 4) != 'n';
+    });
+    kelvane::setWriteAbandonFlag(&abandon);
+    const bool saved = saves(doc, text);
+    kelvane::setWriteAbandonFlag(nullptr);
+    finished.store(true);
+    watcher.join();
+    if (!early)
+        QSKIP("the write was too far on before it could be given up");
+    QVERIFY(!saved);
+    QVERIFY(readBytes(doc) == old);
+    QCOMPARE(entries(dir.path()), before);
+    QVERIFY(copiesOfOld(dir.path()).isEmpty());
+#endif
+}
+
+// Saved again while a save given up still puts the old bytes back on a slow
+// disk (Cancel gives the window back before it has ended), a file in place
+// ends as the new save's text, whole. In a child process whose first writer
+// alone strace slows down.
+void tst_disk::nextSaveWaitsForOneGivenUp()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("one thread is slowed down with strace, a Linux tool");
+#else
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is needed to slow the first writer down");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    QVERIFY(writeBytes(doc, lines(400000, 'o')));
+    QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
+    const QStringList before = entries(dir.path());
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--twice"), doc});
+    QVERIFY(child.waitForReadyRead(30000));
+    const QByteArray tid = child.readLine().trimmed();
+    QVERIFY2(tid.toLong() > 0, tid.constData());
+    QProcess tracer;
+    tracer.start(strace, {QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-p"),
+                          QString::fromLatin1(tid), QStringLiteral("-e"), QStringLiteral("trace=pwrite64"),
+                          QStringLiteral("-e"), QStringLiteral("inject=pwrite64:delay_exit=50000")});
+    const QString status = QStringLiteral("/proc/%1/task/%2/status").arg(child.processId()).arg(QString::fromLatin1(tid));
+    const auto traced = [&] {
+        for (const QByteArray& line : readBytes(status).split('\n'))
+            if (line.startsWith("TracerPid:"))
+                return line.mid(10).trimmed() != "0";
+        return false;
+    };
+    for (int i = 0; i < 400 && !traced() && tracer.state() != QProcess::NotRunning; ++i)
+        QTest::qWait(25);
+    const bool slowed = traced();
+    child.write("go\n");
+    QVERIFY(child.waitForFinished(120000));
+    tracer.waitForFinished(10000);
+    if (!slowed)
+        QSKIP("strace cannot trace a thread here (ptrace refused)");
+    const QByteArray out = child.readAll();
+    QCOMPARE(child.exitCode(), 0);
+    if (out.contains("first saved"))
+        QSKIP("the first write ended before it could be given up");
+    QVERIFY2(out.contains("first given up"), out.constData());
+    QVERIFY2(out.contains("next saved"), out.constData());
+    QVERIFY(readBytes(doc) == lines(1, 'm'));
+    QCOMPARE(entries(dir.path()), before);
+    QVERIFY(copiesOfOld(dir.path()).isEmpty());
+#endif
+}
+
+void tst_disk::copyGoesToNoFolderOfAnothers_data()
+{
+    QTest::addColumn<QString>("cache");
+    QTest::newRow("the cache folder writable by others") << QStringLiteral("open to all");
+    QTest::newRow("the cache folder another user's") << QStringLiteral("another's");
+    QTest::newRow("a link to another user's folder in its place") << QStringLiteral("link");
+}
+
+// Where the file's folder takes no copy of the old bytes, the cache folder
+// takes it only if it is the user's alone; else the old file stays whole and
+// the user is told, rather than another choose where the copy goes or take
+// it away.
+void tst_disk::copyGoesToNoFolderOfAnothers()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("folders are made immutable with a Linux call");
+#else
+    QFETCH(QString, cache);
+    if (::geteuid() != 0)
+        QSKIP("only the superuser makes a folder immutable or a folder of another user's; run the tests as root");
+    const std::optional<Account> user = nobody();
+    if (!user)
+        QSKIP("there is no user 'nobody' to own the folder");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = filePath(dir, QStringLiteral("folder"));
+    const QString home = filePath(dir, QStringLiteral("cache"));
+    const QString planted = filePath(dir, QStringLiteral("planted"));
+    for (const QString& name : {QStringLiteral("folder"), QStringLiteral("cache"), QStringLiteral("planted")})
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    QCOMPARE(::chown(native(planted).constData(), user->uid, user->gid), 0);
+    const QString kelvane = home + QStringLiteral("/kelvane");
+    if (cache == QLatin1String("link")) {
+        QCOMPARE(::symlink(native(planted).constData(), native(kelvane).constData()), 0);
+    } else {
+        QVERIFY(QDir(home).mkdir(QStringLiteral("kelvane")));
+        if (cache == QLatin1String("open to all"))
+            QCOMPARE(::chmod(native(kelvane).constData(), 0777), 0);
+        else
+            QCOMPARE(::chown(native(kelvane).constData(), user->uid, user->gid), 0);
+    }
+    const QString doc = folder + QStringLiteral("/doc.txt");
+    QVERIFY(writeBytes(doc, "old\n"));
+    const QByteArray before = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", native(home));
+    bool saved;
+    {
+        Immutable immutable(folder);
+        if (!immutable.set()) {
+            qputenv("XDG_CACHE_HOME", before);
+            QSKIP(qPrintable(QStringLiteral("this file system cannot make a folder immutable (%1)").arg(immutable.error)));
+        }
+        saved = saves(doc, "new\n");
+    }
+    qputenv("XDG_CACHE_HOME", before);
+    QVERIFY(!saved);
+    QCOMPARE(readBytes(doc), QByteArray("old\n"));
+    QCOMPARE(entries(kelvane), QStringList());
+    QCOMPARE(entries(planted), QStringList());
+#endif
+}
+
 // The program itself ignores SIGXFSZ from its start, so that a write past
 // the file-size limit fails with EFBIG.
 void tst_disk::programIgnoresTheFileSizeSignal()
@@ -1490,12 +1715,47 @@ int saveAsChild(int argc, char** argv)
     return 0;
 }
 
+#ifdef Q_OS_LINUX
+// Saves a text over the file in place on a thread of its own, once told that
+// a tracer slows that thread; gives that save up once half of its bytes are
+// in, and saves a line over the file at once.
+int twiceChild(const char* path)
+{
+    const QString doc = QString::fromLocal8Bit(path);
+    const QByteArray first = lines(400000, 'n');
+    std::atomic_bool abandon{false};
+    std::atomic_bool ended{false};
+    bool firstSaved = false;
+    std::thread writer([&] {
+        std::printf("%ld\n", long(::gettid()));
+        std::fflush(stdout);
+        char line[8];
+        if (std::fgets(line, sizeof line, stdin)) {
+            kelvane::setWriteAbandonFlag(&abandon);
+            firstSaved = saves(doc, first);
+        }
+        ended.store(true);
+    });
+    while (!ended.load() && byteAt(doc, first.size() / 2) != 'n')
+        ;
+    abandon.store(true);
+    const bool nextSaved = saves(doc, lines(1, 'm'));
+    writer.join();
+    std::printf("%s, %s\n", firstSaved ? "first saved" : "first given up", nextSaved ? "next saved" : "next failed");
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 4 && qstrcmp(argv[1], "--save-as") == 0)
         return saveAsChild(argc, argv);
+#ifdef Q_OS_LINUX
+    if (argc == 3 && qstrcmp(argv[1], "--twice") == 0)
+        return twiceChild(argv[2]);
+#endif
     runtime::Application app(argc, argv);
     // Copies of old bytes that saves keep in the cache folder stay here.
     QTemporaryDir cache;

@@ -13,6 +13,7 @@
 #include "support/modal.h"
 #include "support/scripted.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGlyphRun>
@@ -136,6 +137,8 @@ bool allStruck(RichTextBox* box, bool on)
         return false;
     int runs = 0;
     for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
+        // Laid out as the cursor has it laid out before it reads the lines.
+        box->document()->documentLayout()->blockBoundingRect(b);
         for (const QGlyphRun& run : b.layout()->glyphRuns(0, b.length())) {
             ++runs;
             if (run.strikeOut() != on)

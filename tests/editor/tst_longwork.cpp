@@ -5,7 +5,6 @@
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
-#include "editor/layoutpause.h"
 #include "editor/longwork.h"
 #include "editor/richtextbox.h"
 #include "editor/statusbar.h"
@@ -33,12 +32,17 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <atomic>
 #include <cstdio>
 #include <functional>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using kelvane::frmmain;
 using kelvane::RichTextBox;
@@ -212,12 +216,13 @@ private slots:
     void stuckCancelled();
     void endsWhileStuck_data();
     void endsWhileStuck();
+    void endWaitsForAWriteInPlace_data();
+    void endWaitsForAWriteInPlace();
     void wordsWiderThanTheAreaWrap_data();
     void wordsWiderThanTheAreaWrap();
     void findAsBefore_data();
     void findAsBefore();
     void cancelledFind();
-    void backgroundLayoutPauses();
     void leftDocumentOutlivesTheArea();
 
 private:
@@ -651,6 +656,90 @@ void tst_longwork::endsWhileStuck()
     QCOMPARE(namesIn(dir), QStringList{QStringLiteral("παλιό.txt")});
 }
 
+void tst_longwork::endWaitsForAWriteInPlace_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("closed as the first new bytes go in") << QStringLiteral("early");
+    QTest::newRow("closed with most of them in") << QStringLiteral("late");
+}
+
+// The close button while Save As writes a file of two names in place, on a
+// disk slow enough that the write, or putting the old bytes back, takes
+// longer than the moment the end gives a worker: the end waits while the
+// write gets on, and the file is left old, with no copy beside it, never
+// cut off half way. The child runs under strace, which slows every write.
+void tst_longwork::endWaitsForAWriteInPlace()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a second name is made with a POSIX call");
+#else
+    QFETCH(QString, when);
+    const char* const mark = "KT_LONGWORK_CHILD";
+    const QByteArray old = QByteArray(40, 'o').append('\n').repeated(200000);
+    const QString mine = QStringLiteral("in place ") + when;
+    if (qEnvironmentVariable(mark) == mine) {
+        const QString target = qEnvironmentVariable("KT_LONGWORK_FILE");
+        auto* w = new frmmain;
+        w->show();
+        new ScriptedMessages({runtime::AnswerYes});
+        new FileBoxAnswer(target);
+        w->cdlcommon->FileName = target;
+        w->txtkeimeno->setText(QString(QByteArray(40, 'n').append('\n').repeated(300000)));
+        // Closed once the new bytes reach this far.
+        const qint64 at = when == QLatin1String("early") ? 0 : old.size() * 3 / 4;
+        auto* poll = new QTimer(w);
+        QObject::connect(poll, &QTimer::timeout, w, [w, poll, target, at] {
+            QFile file(target);
+            if (file.open(QIODevice::ReadOnly) && file.seek(at) && file.read(1) == "n") {
+                poll->stop();
+                w->close();
+            }
+        });
+        QTimer::singleShot(0, w, [w, poll] {
+            poll->start(5);
+            w->mnusaveas->trigger();
+        });
+        QCoreApplication::exec();
+        return;
+    }
+
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is needed to slow the writes down");
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("doc.txt"));
+    const QString second = dir.filePath(QStringLiteral("second.txt"));
+    writeBytes(target, old);
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()), 0);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(mark), mine);
+    env.insert(QStringLiteral("KT_LONGWORK_FILE"), target);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The leak check cannot run under a tracer.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                         QStringLiteral("-e"), QStringLiteral("trace=pwrite64"), QStringLiteral("-e"),
+                         QStringLiteral("inject=pwrite64:delay_exit=300000"), QStringLiteral("--"),
+                         QCoreApplication::applicationFilePath(),
+                         QStringLiteral("endWaitsForAWriteInPlace:") + QString::fromUtf8(QTest::currentDataTag())});
+    const bool ended = child.waitForFinished(120000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QByteArray out = child.readAll();
+    QVERIFY2(ended, out.constData());
+    if (child.exitCode() != 0 && out.contains("ptrace"))
+        QSKIP("strace cannot trace a process here (ptrace refused)");
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+    QVERIFY(contents(target) == old);
+    QCOMPARE(namesIn(dir), QStringList({QStringLiteral("doc.txt"), QStringLiteral("second.txt")}));
+#endif
+}
+
 // Find, whose search and layout now run in steps, gives today's answers:
 // the position, lngstart, the selection and the not-found message, also
 // where the document's own search reads the text in its own way.
@@ -742,8 +831,8 @@ void tst_longwork::findAsBefore_data()
         row("outside the BMP", wide, u({0x1D538}) + QStringLiteral("y"), 0);
         row("outside the BMP, next line", wide, u({0x1D538}), 3);
     }
-    // The laid-out text is searched in pieces of 2^21 characters; this match
-    // runs over the end of the first.
+    // The text is searched in pieces of 2^19 characters; this match runs
+    // over the end of the fourth.
     QString longText;
     while (longText.size() + 100 <= (1 << 21))
         longText += QString(99, QLatin1Char('x')) + QLatin1Char('\n');
@@ -758,7 +847,7 @@ void tst_longwork::findAsBefore()
     QFETCH(QString, search);
     QFETCH(int, start);
     QFETCH(bool, laidOut);
-    // Not laid out to its end, the text is read paragraph by paragraph.
+    // The answers must not depend on how much of the text is laid out.
     if (!laidOut)
         text += QStringLiteral("\n") + QStringLiteral("filler line\n").repeated(20000);
     RichTextBox plain;
@@ -833,26 +922,6 @@ void tst_longwork::cancelledFind()
     RichTextBox plain;
     plain.setText(text);
     QCOMPARE(w.lngstart, plain.Find(QStringLiteral("τέλος"), 2) + 1);
-}
-
-// Find holds back the toolkit's own layout in the background by taking the
-// timer events of the document's layout; should the toolkit lay out by other
-// means, this tells.
-void tst_longwork::backgroundLayoutPauses()
-{
-    RichTextBox box;
-    box.resize(600, 300);
-    box.show();
-    box.setText(QString::fromUtf8(lines(1024 * 1024)));
-    QTextDocument* doc = box.document();
-    // Far below what the area shows, and the first piece laid out.
-    const QTextBlock probe = doc->findBlock(100000);
-    {
-        kelvane::LayoutPause pause(doc->documentLayout());
-        QTest::qWait(1000);
-        QCOMPARE(probe.layout()->lineCount(), 0);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(probe.layout()->lineCount() > 0, 30000);
 }
 
 // At the end of the program the document stays behind, not freed with the area.

@@ -6,6 +6,7 @@
 #include "editor/filebox.h"
 #include "editor/frminfo.h"
 #include "editor/frmmain.h"
+#include "editor/richtextbox.h"
 #include "editor/statusbar.h"
 
 #include "runtime/application.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -54,6 +56,7 @@ private slots:
     void cleanup();
     void styleIsTheApplicationsOwn();
     void focusCueInTheWindows();
+    void focusCueOnTheMenuBar();
     void focusCueInTheFontBox();
     void focusCueInTheFileBox();
     void capsPanelFollowsTheKey_data();
@@ -107,6 +110,49 @@ void tst_look::focusCueInTheWindows()
     QVERIFY(QTest::qWaitForWindowActive(w.frminfoWindow));
     QCOMPARE(testsupport::tabRoundChecked(faults), QStringList{"cmdreturn"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// Alt puts the keys on the menu bar: the title they are on is ringed, title
+// after title, while its menu is still shut; nothing else of the bar or of
+// the toolbar just under it changes.
+void tst_look::focusCueOnTheMenuBar()
+{
+    frmmain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QMenuBar* bar = w.menuBar();
+    const auto drawn = [&w] { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage before = drawn();
+    const qreal ratio = before.devicePixelRatio();
+    // The bar and as deep a strip under it as a ring round it would take.
+    const QRect band(bar->mapTo(&w, QPoint(0, 0)) * ratio,
+                     (bar->size() + QSize(0, runtime::kFocusRingWidth + 1)) * ratio);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+    QTRY_VERIFY(bar->hasFocus());
+    QStringList faults;
+    QStringList met;
+    for (int i = 0; i < bar->actions().size(); ++i) {
+        QAction* title = bar->activeAction();
+        QVERIFY(title);
+        met.append(title->text());
+        const QImage with = drawn();
+        const QRect item(bar->mapTo(&w, bar->actionGeometry(title).topLeft()) * ratio,
+                         bar->actionGeometry(title).size() * ratio);
+        const QString sides = testsupport::brokenSides(with, before, item, 2);
+        if (!sides.isEmpty())
+            faults.append(title->text() + QStringLiteral(": ") + sides);
+        int elsewhere = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                elsewhere += !item.contains(x, y) && testsupport::changedStrongly(with, before, x, y);
+        if (elsewhere > 0)
+            faults.append(title->text() + QStringLiteral(": %1 pixels changed outside the title").arg(elsewhere));
+        QTest::keyClick(bar, Qt::Key_Right);
+    }
+    QCOMPARE(met, (QStringList{"Αρχείο", "Επεξεργασία", "Ρυθμίσεις", "Εμφάνιση", "Βοήθεια"}));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_VERIFY(w.txtkeimeno->hasFocus());
 }
 
 // With the flags that the font command gives, so every part is there; the

@@ -1,0 +1,449 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "editor/heightindex.h"
+#include "editor/richtextbox.h"
+#include "editor/textlayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
+
+using kelvane::HeightIndex;
+using kelvane::RichTextBox;
+using kelvane::TextLayout;
+
+namespace {
+
+using Fill = std::function<void(QTextDocument*)>;
+
+QTextCharFormat charFormat(const QString& family, qreal size, bool bold = false, bool italic = false,
+                           bool underline = false)
+{
+    QTextCharFormat f;
+    f.setFontFamilies({family});
+    f.setFontPointSize(size);
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(italic);
+    f.setFontUnderline(underline);
+    return f;
+}
+
+// Text put in as the area puts it: plain text, then formats over ranges.
+Fill text(const QString& plain, std::vector<std::pair<std::pair<int, int>, QTextCharFormat>> formats = {},
+          std::vector<std::pair<int, Qt::Alignment>> alignments = {})
+{
+    return [=](QTextDocument* doc) {
+        doc->setPlainText(plain);
+        QTextCursor c(doc);
+        for (const auto& [range, format] : formats) {
+            c.setPosition(range.first);
+            c.setPosition(range.second, QTextCursor::KeepAnchor);
+            c.mergeCharFormat(format);
+        }
+        for (const auto& [block, alignment] : alignments) {
+            QTextCursor b(doc->findBlockByNumber(block));
+            QTextBlockFormat f;
+            f.setAlignment(alignment);
+            b.mergeBlockFormat(f);
+        }
+    };
+}
+
+const QString kGreek = QStringLiteral("Η γρήγορη καφέ αλεπού πηδά πάνω από τον τεμπέλη σκύλο.\n"
+                                      "The quick brown fox jumps over the lazy dog, 1234567890.\n"
+                                      "\n"
+                                      "Ξεσκεπάζω την ψυχοφθόρα βδελυγμία\tLorem ipsum dolor sit amet.\n"
+                                      "end");
+
+struct Doc {
+    std::unique_ptr<QTextDocument> doc = std::make_unique<QTextDocument>();
+    Doc(const Fill& fill, bool ours, int width, QTextOption::WrapMode wrap, qreal margin, const QFont& font)
+    {
+        doc->setDefaultFont(font);
+        QTextOption o = doc->defaultTextOption();
+        o.setWrapMode(wrap);
+        doc->setDefaultTextOption(o);
+        doc->setDocumentMargin(margin);
+        if (ours)
+            doc->setDocumentLayout(new TextLayout(doc.get()));
+        fill(doc.get());
+        doc->setPageSize(QSizeF(width, -1));
+    }
+};
+
+// The document drawn as the text area draws it: a clip, the caret, a selection.
+QImage drawn(QTextDocument* doc, QSize size, int caret, int from, int to)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.cursorPosition = caret;
+    ctx.clip = QRectF(QPointF(0, 0), QSizeF(size));
+    ctx.palette = QApplication::palette();
+    if (from != to) {
+        QAbstractTextDocumentLayout::Selection s;
+        s.cursor = QTextCursor(doc);
+        s.cursor.setPosition(from);
+        s.cursor.setPosition(to, QTextCursor::KeepAnchor);
+        s.format.setBackground(ctx.palette.highlight());
+        s.format.setForeground(ctx.palette.highlightedText());
+        ctx.selections.append(s);
+    }
+    p.setClipRect(ctx.clip);
+    doc->documentLayout()->draw(&p, ctx);
+    return image;
+}
+
+QString large(int paragraphs, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QString s;
+    for (int i = 0; i < paragraphs; ++i) {
+        const int words = int(random.bounded(1, 40));
+        s += QStringLiteral("%1:").arg(i);
+        for (int w = 0; w < words; ++w)
+            s += QStringLiteral(" λέξη");
+        s += QLatin1Char('\n');
+    }
+    return s + QStringLiteral("τέλος");
+}
+
+void shown(QWidget* w)
+{
+    w->resize(420, 300);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+}
+
+TextLayout* layoutOf(RichTextBox& box)
+{
+    return qobject_cast<TextLayout*>(box.document()->documentLayout());
+}
+
+} // namespace
+
+class tst_textlayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sameAsTheToolkit_data();
+    void sameAsTheToolkit();
+    void sameAreaAsTheToolkit();
+    void sameCaretAfterKeys_data();
+    void sameCaretAfterKeys();
+    void sameCaretAfterClicks();
+    void onlyWhatIsShownIsLaidOut();
+    void correctedHeightAboveMovesNothing();
+    void farLayoutsDropped();
+    void editsKeepHeightsTrue();
+    void heightIndex();
+};
+
+void tst_textlayout::sameAsTheToolkit_data()
+{
+    QTest::addColumn<Fill>("fill");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("wrap");
+    QTest::addColumn<qreal>("margin");
+    QTest::addColumn<QFont>("font");
+
+    const QFont sans(QStringLiteral("DejaVu Sans"), 10);
+    const int word = QTextOption::WordWrap;
+    QTest::newRow("plain lines") << text(kGreek) << 300 << word << 4.0 << sans;
+    QTest::newRow("narrow, wide margin") << text(kGreek) << 120 << word << 12.0 << sans;
+    QTest::newRow("wrap anywhere") << text(QString(300, QLatin1Char('w')) + QStringLiteral(" x\ny")) << 200
+                                   << int(QTextOption::WrapAnywhere) << 4.0 << sans;
+    QTest::newRow("a word wider than the line")
+        << text(QStringLiteral("a ") + QString(80, QLatin1Char('m')) + QStringLiteral(" b c")) << 200 << word << 4.0
+        << sans;
+    QTest::newRow("no wrap") << text(kGreek) << 150 << int(QTextOption::NoWrap) << 4.0 << sans;
+    QTest::newRow("families, sizes, styles")
+        << text(kGreek,
+                {{{0, 12}, charFormat(QStringLiteral("DejaVu Serif"), 18, true)},
+                 {{20, 40}, charFormat(QStringLiteral("DejaVu Sans Mono"), 8, false, true, true)},
+                 {{60, 70}, charFormat(QStringLiteral("Nimbus Roman"), 30, true, true)},
+                 {{118, 150}, charFormat(QStringLiteral("DejaVu Sans"), 14, false, false, true)}})
+        << 260 << word << 4.0 << sans;
+    QTest::newRow("alignments")
+        << text(kGreek, {}, {{0, Qt::AlignHCenter}, {1, Qt::AlignRight}, {3, Qt::AlignHCenter}, {4, Qt::AlignRight}})
+        << 240 << word << 4.0 << sans;
+    QFont struck(QStringLiteral("DejaVu Serif"), 13);
+    struck.setStrikeOut(true);
+    QTest::newRow("the area's font struck through") << text(kGreek) << 300 << word << 4.0 << struck;
+    QTest::newRow("empty") << text(QString()) << 200 << word << 4.0 << sans;
+}
+
+// Pixel for pixel what the toolkit's layout draws, at every caret position
+// and with selections in a line, across paragraphs and to the end; and the
+// same size once all is laid out.
+void tst_textlayout::sameAsTheToolkit()
+{
+    QFETCH(Fill, fill);
+    QFETCH(int, width);
+    QFETCH(int, wrap);
+    QFETCH(qreal, margin);
+    QFETCH(QFont, font);
+    Doc theirs(fill, false, width, QTextOption::WrapMode(wrap), margin, font);
+    Doc ours(fill, true, width, QTextOption::WrapMode(wrap), margin, font);
+    const QSize size(width + 20, int(theirs.doc->documentLayout()->documentSize().height()) + 20);
+    const int n = theirs.doc->characterCount();
+    for (int caret = 0; caret < n; ++caret)
+        QVERIFY2(drawn(ours.doc.get(), size, caret, 0, 0) == drawn(theirs.doc.get(), size, caret, 0, 0),
+                 qPrintable(QStringLiteral("caret at %1").arg(caret)));
+    const std::pair<int, int> selections[] = {{1, 5}, {3, n / 2}, {0, n - 1}, {n / 3, n - 1}};
+    for (const auto& [from, to] : selections)
+        QVERIFY2(drawn(ours.doc.get(), size, -1, from, to) == drawn(theirs.doc.get(), size, -1, from, to),
+                 qPrintable(QStringLiteral("selection %1 to %2").arg(from).arg(to)));
+    QCOMPARE(ours.doc->documentLayout()->documentSize(), theirs.doc->documentLayout()->documentSize());
+    for (QTextBlock a = ours.doc->begin(), b = theirs.doc->begin(); a.isValid(); a = a.next(), b = b.next())
+        QCOMPARE(ours.doc->documentLayout()->blockBoundingRect(a), theirs.doc->documentLayout()->blockBoundingRect(b));
+}
+
+// The area as the user sees it, scrolled and with a selection.
+void tst_textlayout::sameAreaAsTheToolkit()
+{
+    RichTextBox ours, theirs;
+    theirs.setShownOnly(false);
+    QVERIFY(layoutOf(ours) && !layoutOf(theirs));
+    for (RichTextBox* box : {&ours, &theirs}) {
+        box->setReadOnly(true); // no caret blinking
+        box->setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+        box->setText(kGreek.repeated(12));
+        shown(box);
+        QTextCursor c(box->document());
+        c.setPosition(150);
+        c.setPosition(900, QTextCursor::KeepAnchor);
+        box->setTextCursor(c);
+        box->verticalScrollBar()->setValue(120);
+    }
+    QCOMPARE(ours.verticalScrollBar()->maximum(), theirs.verticalScrollBar()->maximum());
+    QCOMPARE(ours.viewport()->grab().toImage(), theirs.viewport()->grab().toImage());
+}
+
+void tst_textlayout::sameCaretAfterKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Up") << int(Qt::Key_Up) << 0;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+    QTest::newRow("End") << int(Qt::Key_End) << 0;
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier);
+    QTest::newRow("Shift+Down") << int(Qt::Key_Down) << int(Qt::ShiftModifier);
+    QTest::newRow("Shift+Page Down") << int(Qt::Key_PageDown) << int(Qt::ShiftModifier);
+}
+
+// From positions all over a wrapped text, each key, pressed three times,
+// takes the caret where the toolkit's layout takes it, and shows it at the
+// same place in the view.
+void tst_textlayout::sameCaretAfterKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    RichTextBox ours, theirs;
+    theirs.setShownOnly(false);
+    const QString t = large(60, 7);
+    for (RichTextBox* box : {&ours, &theirs}) {
+        box->setText(t);
+        shown(box);
+    }
+    // The toolkit's layout done, and its view no longer estimated.
+    QTRY_COMPARE(theirs.verticalScrollBar()->maximum(),
+                 int(theirs.document()->documentLayout()->documentSize().height()) - theirs.viewport()->height());
+    const int n = ours.document()->characterCount();
+    for (int start = 0; start < n; start += 211) {
+        for (RichTextBox* box : {&ours, &theirs}) {
+            QTextCursor c(box->document());
+            c.setPosition(start);
+            box->setTextCursor(c);
+        }
+        for (int press = 0; press < 3; ++press) {
+            QTest::keyClick(&ours, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QTest::keyClick(&theirs, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            const QString where = QStringLiteral("from %1, press %2: at %3, %4, shown at %5, %6")
+                                      .arg(start)
+                                      .arg(press + 1)
+                                      .arg(ours.textCursor().position())
+                                      .arg(theirs.textCursor().position())
+                                      .arg(ours.cursorRect().top())
+                                      .arg(theirs.cursorRect().top());
+            QVERIFY2(ours.textCursor().position() == theirs.textCursor().position(), qPrintable(where));
+            QVERIFY2(ours.textCursor().anchor() == theirs.textCursor().anchor(), qPrintable(where));
+            // Where on the screen: the view's own place in the text is
+            // estimated above what was laid out.
+            QVERIFY2(ours.cursorRect() == theirs.cursorRect(), qPrintable(where));
+        }
+    }
+}
+
+void tst_textlayout::sameCaretAfterClicks()
+{
+    RichTextBox ours, theirs;
+    theirs.setShownOnly(false);
+    for (RichTextBox* box : {&ours, &theirs}) {
+        box->setText(kGreek.repeated(3));
+        box->setAlignment(Qt::AlignHCenter);
+        shown(box);
+    }
+    // Points farther apart than a double click's.
+    for (int y = 0; y < 300; y += 9) {
+        for (int x = 0; x < 420; x += 23) {
+            QTest::mouseClick(ours.viewport(), Qt::LeftButton, {}, QPoint(x, y));
+            QTest::mouseClick(theirs.viewport(), Qt::LeftButton, {}, QPoint(x, y));
+            QVERIFY2(ours.textCursor().position() == theirs.textCursor().position(),
+                     qPrintable(QStringLiteral("click at %1, %2: %3, %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(ours.textCursor().position())
+                                    .arg(theirs.textCursor().position())));
+        }
+    }
+}
+
+// Going to the end of a long text lays out what is shown there, not what
+// comes before it; the view ends at the end.
+void tst_textlayout::onlyWhatIsShownIsLaidOut()
+{
+    RichTextBox box;
+    box.setText(large(50000, 3));
+    shown(&box);
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    box.viewport()->repaint();
+    QCoreApplication::processEvents();
+    QVERIFY2(layoutOf(box)->laidOut() < 100, qPrintable(QString::number(layoutOf(box)->laidOut())));
+    QScrollBar* bar = box.verticalScrollBar();
+    QVERIFY(box.viewport()->rect().contains(box.cursorRect()));
+    QCOMPARE(box.cursorForPosition(QPoint(box.viewport()->width() - 1, box.viewport()->height() - 1)).position(),
+             box.document()->characterCount() - 1);
+    QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+    QVERIFY(bar->value() < 20);
+    QCOMPARE(box.cursorForPosition(QPoint(0, 0)).position(), 0);
+}
+
+// Paragraphs above the view laid out (a cursor, a screen reader asking)
+// find heights other than their estimates: what the view shows stays put.
+void tst_textlayout::correctedHeightAboveMovesNothing()
+{
+    RichTextBox box;
+    box.setText(large(5000, 5));
+    shown(&box);
+    QScrollBar* bar = box.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    box.viewport()->repaint();
+    const QPoint corner(3, 3);
+    const int before = box.cursorForPosition(corner).position();
+    const qreal height = box.document()->documentLayout()->documentSize().height();
+    QTextBlock b = box.document()->findBlock(before);
+    for (int i = 0; i < 40; ++i) {
+        b = b.previous();
+        box.document()->documentLayout()->blockBoundingRect(b);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(box.document()->documentLayout()->documentSize().height() != height);
+    QCOMPARE(box.cursorForPosition(corner).position(), before);
+}
+
+// Scrolling through a long text keeps the layouts within their bound; a
+// paragraph whose layout went is laid out again as it was. (A dropped
+// layout is emptied with QTextLayout::setText(QString()), which frees its
+// glyphs: this fails should the toolkit ever lay a paragraph out from that
+// text rather than from the paragraph's own.)
+void tst_textlayout::farLayoutsDropped()
+{
+    RichTextBox box;
+    box.setText(large(20000, 11));
+    shown(&box);
+    QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
+    const QTextBlock first = box.document()->begin();
+    const QRectF firstRect = layout->blockBoundingRect(first);
+    // The caret's paragraph is asked for all the time; not this one.
+    box.moveCursor(QTextCursor::End);
+    QScrollBar* bar = box.verticalScrollBar();
+    int most = 0;
+    for (int v = 0; v <= bar->maximum(); v += bar->pageStep()) {
+        bar->setValue(v);
+        box.viewport()->repaint();
+        most = std::max(most, layoutOf(box)->laidOut());
+    }
+    QVERIFY2(most <= TextLayout::kKeep, qPrintable(QString::number(most)));
+    QCOMPARE(first.layout()->lineCount(), 0);
+    QCOMPARE(layout->blockBoundingRect(first), firstRect);
+    int characters = 0;
+    for (int i = 0; i < first.layout()->lineCount(); ++i)
+        characters += first.layout()->lineAt(i).textLength();
+    QCOMPARE(characters, first.length() - 1);
+}
+
+// Typing, Enter, a paste and undo in a laid-out text leave every height
+// true: laid out again from nothing, the text is as high.
+void tst_textlayout::editsKeepHeightsTrue()
+{
+    RichTextBox box;
+    box.setText(large(200, 13));
+    shown(&box);
+    QTest::keyClick(&box, Qt::Key_Down);
+    QTest::keyClicks(&box, QStringLiteral("words and words and words"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    box.setSelText(QStringLiteral("ένα\nδύο\n") + QString(500, QLatin1Char('x')));
+    box.undo();
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+        layout->blockBoundingRect(b);
+    RichTextBox fresh;
+    fresh.setText(box.Text());
+    shown(&fresh);
+    for (QTextBlock b = fresh.document()->begin(); b.isValid(); b = b.next())
+        fresh.document()->documentLayout()->blockBoundingRect(b);
+    QCOMPARE(layout->documentSize(), fresh.document()->documentLayout()->documentSize());
+}
+
+void tst_textlayout::heightIndex()
+{
+    QRandomGenerator random(17);
+    for (int n : {1, 2, 7, 64, 1000}) {
+        std::vector<qint64> h(static_cast<size_t>(n), 0);
+        for (qint64& x : h)
+            x = random.bounded(1, 500);
+        HeightIndex index;
+        index.assign(h.size(), [&h](size_t i) { return h[i]; });
+        for (int step = 0; step < 4000 / n + 5; ++step) {
+            const int i = int(random.bounded(n));
+            const qint64 d = random.bounded(200);
+            h[size_t(i)] += d;
+            index.add(i, d);
+            qint64 sum = 0;
+            for (int k = 0; k < n; ++k) {
+                QCOMPARE(index.before(k), sum);
+                QCOMPARE(index.at(sum), k);
+                QCOMPARE(index.at(sum + h[size_t(k)] - 1), k);
+                sum += h[size_t(k)];
+            }
+            QCOMPARE(index.total(), sum);
+            QCOMPARE(index.at(sum + 5), n - 1);
+            QCOMPARE(index.at(-3), 0);
+        }
+    }
+}
+
+QTEST_MAIN(tst_textlayout)
+#include "tst_textlayout.moc"
