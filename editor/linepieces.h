@@ -28,13 +28,12 @@ namespace kelvane {
 // count no such break; positions of the document count each as one.
 class LinePieces {
 public:
-    // Characters of the longest piece (2 KiB). Laying out one of 2 Ki
-    // characters takes about half a millisecond, one of 8 Ki about 2 ms and
-    // one of 64 Ki 10 to 110 ms; but showing a new document lays out its
-    // first few dozen paragraphs at once: with pieces of 1 Ki that is no
-    // longer than with short lines, with pieces of 2 Ki about 15 ms more,
-    // of 8 Ki 100 ms more.
-    static constexpr int kBound = 1024;
+    // Characters of the longest piece (8 KiB). Laying out one takes about
+    // a millisecond, one of 64 Ki 10 to 110 ms. Longer pieces show fewer of
+    // the short screen lines where one piece ends and the next begins, but
+    // with 8 Ki a key in a line without blanks takes 3 to 4 ms and a line of
+    // 1 MiB opens a fifth slower than as many short lines.
+    static constexpr int kBound = 4096;
     static int bound();
     // For tests: small texts reach a small bound. Any thread may read it.
     static void setBound(int characters);

@@ -24,7 +24,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 
 namespace kelvane {
@@ -216,24 +215,62 @@ void RichTextBox::keepPiecesShort(int from, int to)
         m_ends.noteOwn(true);
 }
 
-// Such an edit, with the caret's paragraph cut after it, as one undo step:
-// an undo never leaves a paragraph longer than a piece, nor does nothing
-// to be seen. (A cut joined to the toolkit's own typing step afterwards
-// would be undone on its own.)
-template <class Edit>
-void RichTextBox::editKeepingPiecesShort(qsizetype typed, Edit edit)
+// A key that may leave the caret's paragraph longer than a piece (typing,
+// Delete, Backspace) is made here, with the cut after it, as one undo step:
+// an undo never leaves a paragraph longer than a piece, nor does nothing to
+// be seen. (A cut joined to the toolkit's own typing step afterwards would
+// be undone on its own; and the toolkit's key handling asks the layout
+// about the document, which must not be halfway through an edit block
+// then.) False for any other key.
+bool RichTextBox::editAtPieceBound(QKeyEvent* event)
 {
-    if (isReadOnly() || !LinePieces::mayOutgrow(textCursor(), typed)) {
-        edit();
-        return;
+    using K = QKeySequence;
+    const bool lineSeparator = event->matches(K::InsertLineSeparator);
+    const QString text = lineSeparator ? QString(QChar(QChar::LineSeparator)) : event->text();
+    if (isReadOnly() || !LinePieces::mayOutgrow(textCursor(), text.size()))
+        return false;
+    const bool backspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+    const bool typed = lineSeparator
+                       || (!text.isEmpty() && (text.front().isPrint() || text.front() == u'\t')
+                           && !text.contains(QChar::ParagraphSeparator)
+                           && !event->matches(K::InsertParagraphSeparator));
+    QTextCursor c = textCursor();
+    const bool word = event->matches(K::DeleteEndOfWord) || event->matches(K::DeleteStartOfWord);
+    if (!typed && !backspace && !word && !event->matches(K::Delete))
+        return false;
+    c.beginEditBlock();
+    if (typed)
+        c.insertText(text);
+    else if (backspace)
+        c.deletePreviousChar();
+    else if (word) {
+        if (!c.hasSelection())
+            c.movePosition(event->matches(K::DeleteEndOfWord) ? QTextCursor::NextWord : QTextCursor::PreviousWord,
+                           QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    } else {
+        c.deleteChar();
     }
-    QTextCursor group(document());
-    group.beginEditBlock();
-    edit();
-    const QTextBlock block = textCursor().block();
-    keepPiecesShort(block.position(), block.position());
-    group.endEditBlock();
+    keepPiecesShort(c.block().position(), c.block().position());
+    c.endEditBlock();
+    setTextCursor(c);
     ensureCursorVisible();
+    settleView();
+    event->accept();
+    return true;
+}
+
+// After an edit the toolkit made in an edit block of its own (an input
+// method's text, a cut), the caret's paragraph cut in the same undo step.
+void RichTextBox::keepCaretPieceShort()
+{
+    const QTextBlock block = textCursor().block();
+    if (isReadOnly() || block.length() - 1 <= LinePieces::bound())
+        return;
+    QTextCursor join(document());
+    join.joinPreviousEditBlock();
+    keepPiecesShort(block.position(), block.position());
+    join.endEditBlock();
 }
 
 // A piece break stands for no character: the keys that move over or delete
@@ -266,7 +303,11 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
     if (!isReadOnly() && LinePieces::mayHold(document()))
         stepOverPieceBreak(event);
-    editKeepingPiecesShort(event->text().size(), [&] { keyPress(event); });
+    if (editAtPieceBound(event))
+        return;
+    keyPress(event);
+    // Any other edit of the toolkit's (a cut, say) is an edit block of its own.
+    keepCaretPieceShort();
 }
 
 void RichTextBox::keyPress(QKeyEvent* event)
@@ -312,8 +353,9 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event)
     bool breaks = false;
     LineEnds::forEachBreak(commit, [&](LineEnds::End) { breaks = true; });
     if (!breaks || isReadOnly() || event->replacementLength() != 0) {
-        editKeepingPiecesShort(commit.size() + event->preeditString().size() + std::abs(event->replacementLength()),
-                               [&] { QTextEdit::inputMethodEvent(event); });
+        QTextEdit::inputMethodEvent(event);
+        if (!commit.isEmpty())
+            keepCaretPieceShort();
         return;
     }
     setSelText(commit);

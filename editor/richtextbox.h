@@ -126,8 +126,8 @@ private:
     void keyPress(QKeyEvent* event);
     void stepOverPieceBreak(const QKeyEvent* event);
     void keepPiecesShort(int from, int to);
-    template <class Edit>
-    void editKeepingPiecesShort(qsizetype typed, Edit edit);
+    bool editAtPieceBound(QKeyEvent* event);
+    void keepCaretPieceShort();
     void mergeSelFormat(const QTextCharFormat& format);
     TextLayout* textLayout() const;
     void watchLayout();
