@@ -12,6 +12,10 @@
 //   open N      Open of N MB: ours (the Open command) against decoding the
 //               file and QTextEdit::setPlainText on the GUI thread
 //               (and of a line of 1 MiB without a blank against one with)
+//   lines       files with long lines (1 MiB in one line, 16 MiB in one line,
+//               64 lines of 256 KiB), each beside the same size in ordinary
+//               lines: Open, then Ctrl+End, then a key typed at the end,
+//               then one in the middle
 //   again       a second 50 MB Open over the first
 //   find        the first Find of the last word of a freshly opened 50 MB
 //               document, against QTextDocument::find and selecting the
@@ -26,9 +30,9 @@
 //   exit        from the answer Yes to Exit until the process is gone
 //
 //   bench_live [runs] [group...]   3 runs unless given; every group unless
-//                         named (open, find, save, ten, cancel, moves, exit);
-//                         the platform is Qt's choice (QT_QPA_PLATFORM), so
-//                         run it on a real display too
+//                         named (lines, open, find, save, ten, cancel, moves,
+//                         exit); the platform is Qt's choice (QT_QPA_PLATFORM),
+//                         so run it on a real display too
 
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
@@ -47,6 +51,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -209,6 +214,25 @@ int runCase(const QStringList& a)
             f.edit.setPlainText(decode(warm));
             measured("open", meter, [&] { f.edit.setPlainText(decode(in)); });
         }
+    } else if (op == QLatin1String("lines")) {
+        Window win;
+        win.open(warm);
+        measured("open", meter, [&] { win.open(in); });
+        auto press = [&](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+            QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+            QCoreApplication::sendEvent(win.w.txtkeimeno, &event);
+        };
+        measured("end", meter, [&] { press(Qt::Key_End, Qt::ControlModifier, QString()); });
+        measured("key", meter, [&] { press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
+        // The caret put in the middle (which lays out what comes before),
+        // then one more key.
+        kelvane::RichTextBox* box = win.w.txtkeimeno;
+        box->setSelStart(box->position(box->document()->characterCount() - 1) / 2);
+        idle(200);
+        measured("middle", meter, [&] { press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
+        meter.start();
+        idle(2000);
+        put("after.stall", double(meter.stop()));
     } else if (op == QLatin1String("again")) {
         Window win;
         win.open(warm);
@@ -473,6 +497,56 @@ int main(int argc, char** argv)
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "(default)" : qgetenv("QT_QPA_PLATFORM").constData(), runs);
     std::printf("%-44s %10s %10s %7s\n", "", "ours", "floor", "ratio");
 
+    if (wanted("lines")) {
+        // The benchmark's text with its lines joined by blanks, in lines of
+        // `line` bytes or so (0: one line), each line ended by a line end.
+        auto inLines = [](qsizetype size, qsizetype line) {
+            QByteArray text = bench::mixedText(size);
+            text.replace('\n', ' ');
+            // A blank becomes the line end, never a byte of a Greek letter.
+            if (line > 0)
+                for (qsizetype at = line - 1; at < text.size(); at += line) {
+                    at = text.indexOf(' ', at);
+                    if (at < 0)
+                        break;
+                    text[at] = '\n';
+                }
+            return text;
+        };
+        struct Case {
+            const char* name;
+            qsizetype size, line, ordinary;
+        };
+        const Case cases[] = {{"1 MiB in one line", 1 << 20, 0, 64},
+                              {"16 MiB in one line", 16 << 20, 0, 64},
+                              {"64 lines of 256 KiB", 16 << 20, 256 << 10, 64}};
+        for (const Case& c : cases) {
+            const QString longer = dir.filePath(QStringLiteral("long.txt"));
+            const QString ordinary = dir.filePath(QStringLiteral("ordinary.txt"));
+            write(longer, inLines(c.size, c.line));
+            write(ordinary, inLines(c.size, c.ordinary));
+            Figures ours, floor;
+            for (int i = 0; i < runs; ++i) {
+                child({QStringLiteral("lines"), QStringLiteral("ours"), longer, warm, out}, ours);
+                child({QStringLiteral("lines"), QStringLiteral("ours"), ordinary, warm, out}, floor);
+            }
+            const QByteArray tag = QByteArray(c.name) + " (floor: lines of 64)";
+            row((tag + ": Open total").constData(), median(ours["open.ms"]), median(floor["open.ms"]), "ms");
+            row((tag + ": Open stall").constData(), median(ours["open.stall"]), median(floor["open.stall"]), "ms");
+            row((tag + ": Open peak above the start").constData(), median(ours["open.grow"]),
+                median(floor["open.grow"]), "MB");
+            row((tag + ": Ctrl+End").constData(), median(ours["end.ms"]), median(floor["end.ms"]), "ms");
+            row((tag + ": Ctrl+End stall").constData(), median(ours["end.stall"]), median(floor["end.stall"]), "ms");
+            row((tag + ": Ctrl+End peak above the start").constData(), median(ours["end.grow"]),
+                median(floor["end.grow"]), "MB");
+            row((tag + ": key at the end stall").constData(), median(ours["key.stall"]), median(floor["key.stall"]),
+                "ms");
+            row((tag + ": key in the middle stall").constData(), median(ours["middle.stall"]),
+                median(floor["middle.stall"]), "ms");
+            row((tag + ": stall 2 s after").constData(), median(ours["after.stall"]), median(floor["after.stall"]),
+                "ms");
+        }
+    }
     for (int mb : {1, 10, 50}) {
         if (!wanted("open"))
             break;

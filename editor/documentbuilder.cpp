@@ -5,6 +5,7 @@
 #include "documentbuilder.h"
 
 #include "lineends.h"
+#include "linepieces.h"
 
 #include <QTextCursor>
 
@@ -39,12 +40,10 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
                                               const std::function<bool(qsizetype)>& going, qsizetype piece)
 {
     Built built;
-    // The line ends and the wrap the text needs are read meanwhile on a
-    // thread of their own, from its own copy of the text: "implicitly shared
-    // classes can safely be copied across threads" (Qt's "Thread-Support in
-    // Qt Modules").
+    // The line ends are read meanwhile on a thread of their own, from its
+    // own copy of the text: "implicitly shared classes can safely be copied
+    // across threads" (Qt's "Thread-Support in Qt Modules").
     LineEnds::Found ends;
-    QTextOption::WrapMode wrap = QTextOption::WordWrap;
     struct Joined {
         std::thread t;
         ~Joined()
@@ -52,14 +51,12 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
             if (t.joinable())
                 t.join();
         }
-    } scan{std::thread([&ends, &wrap, copy = text] {
-        ends = LineEnds::scan(copy);
-        wrap = wrapFor(copy);
-    })};
+    } scan{std::thread([&ends, copy = text] { ends = LineEnds::scan(copy); })};
 
+    // The long lines are cut into pieces as the text goes in.
+    const std::vector<LinePieces::Cut> cuts = LinePieces::cuts(text);
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(recipe.font);
-    doc->setDefaultTextOption(recipe.option);
     doc->setDocumentMargin(recipe.margin);
     doc->setIndentWidth(recipe.indent);
     doc->setUseDesignMetrics(recipe.designMetrics);
@@ -70,9 +67,10 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
         QTextCursor at(doc.get());
         const QTextCharFormat plain = at.charFormat();
         at.beginEditBlock();
+        size_t next = 0;
         for (qsizetype from = 0; from < text.size();) {
             const qsizetype end = pieceEnd(text, from, std::max<qsizetype>(piece, 1));
-            at.insertText(text.mid(from, end - from));
+            at.insertText(cuts.empty() ? text.mid(from, end - from) : LinePieces::withCuts(text, cuts, next, from, end));
             from = end;
             if (going && !going(from))
                 return built;
@@ -86,31 +84,18 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
         at.endEditBlock();
     }
     scan.t.join();
-    // The wrap set once the text is in: the document lays nothing out meanwhile.
-    QTextOption option = recipe.option;
-    built.wrap = wrap;
-    option.setWrapMode(wrap);
-    doc->setDefaultTextOption(option);
+    // The option set once the text is in: the document lays nothing out meanwhile.
+    doc->setDefaultTextOption(recipe.option);
+    LinePieces::addMarks(ends, cuts);
     LineEnds::mark(doc.get(), ends);
+    if (!cuts.empty())
+        LinePieces::noteHeld(doc.get());
     built.lineEnd = ends.lineEnd;
     built.ownEnds = !ends.marks.empty();
     doc->setUndoRedoEnabled(recipe.undo);
     doc->setModified(false);
     built.document = std::move(doc);
     return built;
-}
-
-// Breaks are taken at blanks; a no-break space is none.
-QTextOption::WrapMode DocumentBuilder::wrapFor(QStringView text)
-{
-    qsizetype run = 0;
-    for (const QChar c : text) {
-        const bool blank = c.isSpace() && c != QChar::Nbsp && c != u'\u2007' && c != u'\u202F';
-        run = blank ? 0 : run + 1;
-        if (run > kLongestWord)
-            return QTextOption::WrapAnywhere;
-    }
-    return QTextOption::WordWrap;
 }
 
 } // namespace kelvane

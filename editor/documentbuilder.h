@@ -35,19 +35,12 @@ public:
         std::unique_ptr<QTextDocument> document; // parentless
         int lineEnd = -1;
         bool ownEnds = false;
-        QTextOption::WrapMode wrap = QTextOption::WordWrap;
     };
     // `going` is called with the characters taken so far between pieces of
     // about `piece` characters; when it answers false the work stops and
     // the result holds no document.
     static Built build(const QString& text, const Recipe& recipe,
                        const std::function<bool(qsizetype)>& going = {}, qsizetype piece = 1 << 20);
-
-    // The toolkit's time to lay out a word that cannot be wrapped grows with
-    // the square of its length: a line of a million letters takes half a
-    // minute. A text with a word longer than this wraps anywhere instead.
-    static constexpr qsizetype kLongestWord = 16 * 1024;
-    static QTextOption::WrapMode wrapFor(QStringView text);
 };
 
 } // namespace kelvane

@@ -4,6 +4,8 @@
 
 #include "findsteps.h"
 
+#include "linepieces.h"
+
 #include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -23,9 +25,13 @@ QString FindSteps::searchText(const QString& text)
 FindSteps::FindSteps(QTextEdit* box, const QString& text, int start)
     : m_box(box), m_needle(searchText(text)), m_start(std::max(start, 0))
 {
-    m_end = box->document()->characterCount() - 1;
-    m_done = text.isEmpty() || m_start > m_end;
-    m_read = m_start;
+    // Read in the document's positions, answered in the text's.
+    const QTextDocument* doc = box->document();
+    m_end = doc->characterCount() - 1;
+    m_done = text.isEmpty() || m_start > LinePieces::toText(doc, m_end);
+    m_read = LinePieces::toDocument(doc, m_start);
+    m_from = m_read;
+    m_readText = m_start;
 }
 
 bool FindSteps::step(int budgetMs)
@@ -57,8 +63,11 @@ void FindSteps::searchPiece()
     QTextCursor range(doc);
     range.setPosition(m_read);
     range.setPosition(to, QTextCursor::KeepAnchor);
-    QString piece = m_carry + range.selectedText();
-    const int base = m_read - int(m_carry.size());
+    // A match may run across a break between the pieces of a long line,
+    // which is read as no character.
+    const QString read = LinePieces::rawText(range);
+    QString piece = m_carry + read;
+    const int base = m_readText - int(m_carry.size());
     piece.replace(QChar::Nbsp, QLatin1Char(' '));
     const qsizetype at = piece.indexOf(m_needle, 0, Qt::CaseInsensitive);
     if (at >= 0) {
@@ -66,6 +75,7 @@ void FindSteps::searchPiece()
         return;
     }
     m_read = to;
+    m_readText += int(read.size());
     m_done = m_read >= m_end;
     // A match may begin in what was read last.
     m_carry = piece.right(std::min<qsizetype>(m_needle.size() - 1, piece.size()));
@@ -77,12 +87,21 @@ void FindSteps::searchPiece()
 void FindSteps::selectMatch(int match)
 {
     QTextDocument* doc = m_box->document();
+    m_done = true;
+    if (LinePieces::mayHold(doc)) {
+        // Which the document's own search cannot do across a piece break.
+        m_cursor = QTextCursor(doc);
+        m_cursor.setPosition(LinePieces::toDocument(doc, match));
+        m_cursor.setPosition(LinePieces::toDocument(doc, match + int(m_needle.size()), true),
+                             QTextCursor::KeepAnchor);
+        m_match = match;
+        return;
+    }
     const QTextBlock block = doc->findBlock(match);
     m_cursor = doc->find(m_needle, std::max(m_start, block.position()));
     if (m_cursor.isNull() || m_cursor.selectionStart() != match)
         m_cursor = doc->find(m_needle, m_start);
     m_match = m_cursor.isNull() ? -1 : m_cursor.selectionStart();
-    m_done = true;
 }
 
 FindSteps::~FindSteps() = default;
@@ -91,8 +110,8 @@ int FindSteps::permille() const
 {
     if (m_done)
         return 1000;
-    const int span = std::max(m_end - m_start, 1);
-    return int(qint64(m_read - m_start) * 1000 / span);
+    const int span = std::max(m_end - m_from, 1);
+    return int(qint64(m_read - m_from) * 1000 / span);
 }
 
 int FindSteps::finish()

@@ -38,9 +38,11 @@ private:
 
     QTextEdit* m_box;
     QString m_needle;
-    int m_start = 0;
-    int m_end = 0;
-    int m_read = 0; // the search has read the text up to here
+    int m_start = 0; // a position of the text, as Find's answer is
+    int m_from = 0; // the same in the document
+    int m_end = 0; // the document's
+    int m_read = 0; // the search has read the document up to here
+    int m_readText = 0; // the same in the text
     QString m_carry; // the end of the last piece read, where a match may begin
     int m_match = -1;
     QTextCursor m_cursor;

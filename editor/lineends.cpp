@@ -15,7 +15,7 @@ namespace kelvane {
 int LineEnds::markOf(const QTextCharFormat& format)
 {
     const int mark = format.hasProperty(kMark) ? format.intProperty(kMark) : -1;
-    return mark >= Lf && mark <= FrameEnd ? mark : -1;
+    return mark >= Lf && mark <= None ? mark : -1;
 }
 
 void LineEnds::markBreakAfter(QTextCursor& cursor, const QTextBlock& block, int mark)
@@ -32,8 +32,8 @@ void LineEnds::markBreakAfter(QTextCursor& cursor, const QTextBlock& block, int 
 
 QStringView LineEnds::textOf(int end)
 {
-    static const char16_t texts[][2] = {{u'\n'}, {u'\r', u'\n'}, {u'\r'}, {0x2029}, {0xFDD0}, {0xFDD1}};
-    return QStringView(texts[end], end == CrLf ? 2 : 1);
+    static const char16_t texts[][2] = {{u'\n'}, {u'\r', u'\n'}, {u'\r'}, {0x2029}, {0xFDD0}, {0xFDD1}, {}};
+    return QStringView(texts[end], end == CrLf ? 2 : end == None ? 0 : 1);
 }
 
 // Only the breaks whose line end is not the document's own, which is the

@@ -26,8 +26,9 @@ namespace kelvane {
 // line end of the text last set, or the platform's when it had none.
 class LineEnds {
 public:
-    // The line ends a paragraph may have.
-    enum End : int { Lf, CrLf, Cr, ParagraphSeparator, FrameStart, FrameEnd };
+    // The line ends a paragraph may have. None stands for no character of
+    // the text: the break between two pieces of one long line (LinePieces).
+    enum End : int { Lf, CrLf, Cr, ParagraphSeparator, FrameStart, FrameEnd, None };
     // The character format property of a break's mark.
     static constexpr int kMark = QTextFormat::UserProperty + 1;
 

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kelvane {
@@ -28,7 +29,7 @@ PlainText::Parts PlainText::read(const QTextDocument* doc, const LineEnds& ends)
 QString PlainText::join(Parts parts)
 {
     if (parts.own)
-        putLineEnds(parts.raw, parts.ends);
+        putLineEnds(parts.raw, std::move(parts.ends));
     else
         putLineEnd(parts.raw, LineEnds::textOf(parts.lineEnd));
     return std::move(parts.raw);
@@ -108,10 +109,28 @@ void PlainText::putLineEnds(QString& raw, const QTextBlock& first, const LineEnd
     putLineEnds(raw, ends.of(raw, first));
 }
 
-void PlainText::putLineEnds(QString& raw, const std::vector<quint8>& ends)
+void PlainText::putLineEnds(QString& raw, std::vector<quint8> ends)
 {
     if (ends.empty())
         return;
+    // The breaks between the pieces of a long line go first, front to back.
+    if (std::find(ends.begin(), ends.end(), quint8(LineEnds::None)) != ends.end()) {
+        QChar* c = raw.data();
+        const qsizetype n = raw.size();
+        qsizetype to = 0;
+        size_t kept = 0;
+        for (qsizetype i = 0, k = 0; i < n; ++i) {
+            if (c[i] == QChar::ParagraphSeparator && size_t(k) < ends.size()) {
+                const quint8 end = ends[size_t(k++)];
+                if (end == LineEnds::None)
+                    continue;
+                ends[kept++] = end;
+            }
+            c[to++] = c[i];
+        }
+        raw.truncate(to);
+        ends.resize(kept);
+    }
     qsizetype extra = 0;
     for (quint8 end : ends)
         extra += LineEnds::textOf(end).size() - 1;

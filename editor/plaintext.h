@@ -43,7 +43,7 @@ public:
 
 private:
     static void putLineEnds(QString& raw, const QTextBlock& first, const LineEnds& ends);
-    static void putLineEnds(QString& raw, const std::vector<quint8>& ends);
+    static void putLineEnds(QString& raw, std::vector<quint8> ends);
     static void putLineEnd(QString& raw, QStringView end);
 };
 

@@ -5,6 +5,8 @@
 #include "richtextbox.h"
 
 #include "findsteps.h"
+#include "linepieces.h"
+#include "textareaaccessible.h"
 #include "textlayout.h"
 
 #include "runtime/failure.h"
@@ -21,13 +23,19 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvane {
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
 {
+    installTextAreaAccessibility();
     setAcceptRichText(false);
+    // Lines wrap at words, and a word wider than the area anywhere, as in a
+    // long line cut into pieces. (The toolkit's time for that grows with
+    // the square of the paragraph; no piece is long enough for it to tell.)
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QScrollBar* bar = verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
         m_atEnd = value > 0 && value == bar->maximum();
@@ -122,15 +130,17 @@ QString RichTextBox::Text() const
 void RichTextBox::setText(const QString& text)
 {
     clearCaretMark();
-    const QTextOption::WrapMode wrap = DocumentBuilder::wrapFor(text);
-    if (wrap != wordWrapMode()) {
-        // Not the old text, which may be long, laid out again in the new way.
-        setPlainText(QString());
-        setWordWrapMode(wrap);
+    const std::vector<LinePieces::Cut> cuts = LinePieces::cuts(text);
+    if (cuts.empty()) {
+        setPlainText(text);
+    } else {
+        size_t next = 0;
+        setPlainText(LinePieces::withCuts(text, cuts, next, 0, text.size()));
     }
-    setPlainText(text);
-    const LineEnds::Found ends = LineEnds::scan(text);
+    LineEnds::Found ends = LineEnds::scan(text);
+    LinePieces::addMarks(ends, cuts);
     LineEnds::mark(document(), ends);
+    LinePieces::noteHeld(document(), !cuts.empty());
     m_ends.set(ends.lineEnd, !ends.marks.empty());
 }
 
@@ -170,7 +180,6 @@ std::unique_ptr<QTextDocument> RichTextBox::adopt(DocumentBuilder::Built built)
     // Released first: a document that the area owns would be deleted by
     // setDocument here, all at once.
     old->setParent(nullptr);
-    setWrap(built.wrap);
     QTextDocument* doc = built.document.release();
     doc->setParent(this);
     // Given here, once the text the document was built from is gone, so
@@ -186,19 +195,6 @@ std::unique_ptr<QTextDocument> RichTextBox::adopt(DocumentBuilder::Built built)
     return old;
 }
 
-// The area's wrap applies to the document it shows, which is laid out
-// again: changed while it shows an empty one, as the old text is on its way out.
-void RichTextBox::setWrap(QTextOption::WrapMode wrap)
-{
-    if (wrap == wordWrapMode())
-        return;
-    QTextDocument* blank = new QTextDocument(this);
-    setDocument(blank);
-    setWordWrapMode(wrap);
-    blank->setParent(nullptr);
-    blank->deleteLater();
-}
-
 QString RichTextBox::plainText(const QTextCursor& range) const
 {
     return PlainText::of(range, m_ends);
@@ -206,11 +202,96 @@ QString RichTextBox::plainText(const QTextCursor& range) const
 
 void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
 {
-    // A word too long to lay out in good time wraps anywhere from now on;
-    // the next text set decides afresh.
-    if (wordWrapMode() != QTextOption::WrapAnywhere && DocumentBuilder::wrapFor(text) == QTextOption::WrapAnywhere)
-        setWordWrapMode(QTextOption::WrapAnywhere);
+    at.beginEditBlock();
+    const int from = at.selectionStart();
     PlainText::insert(at, text, m_ends);
+    keepPiecesShort(from, at.position());
+    at.endEditBlock();
+}
+
+void RichTextBox::keepPiecesShort(int from, int to)
+{
+    if (LinePieces::cut(document(), from, to))
+        m_ends.noteOwn(true);
+}
+
+// A key that may leave the caret's paragraph longer than a piece (typing,
+// Delete, Backspace) is made here, with the cut after it, as one undo step:
+// an undo never leaves a paragraph longer than a piece, nor does nothing to
+// be seen. (A cut joined to the toolkit's own typing step afterwards would
+// be undone on its own; and the toolkit's key handling asks the layout
+// about the document, which must not be halfway through an edit block
+// then.) False for any other key.
+bool RichTextBox::editAtPieceBound(QKeyEvent* event)
+{
+    using K = QKeySequence;
+    const bool lineSeparator = event->matches(K::InsertLineSeparator);
+    const QString text = lineSeparator ? QString(QChar(QChar::LineSeparator)) : event->text();
+    if (isReadOnly() || !LinePieces::mayOutgrow(textCursor(), text.size()))
+        return false;
+    const bool backspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+    const bool typed = lineSeparator
+                       || (!text.isEmpty() && (text.front().isPrint() || text.front() == u'\t')
+                           && !text.contains(QChar::ParagraphSeparator)
+                           && !event->matches(K::InsertParagraphSeparator));
+    QTextCursor c = textCursor();
+    const bool word = event->matches(K::DeleteEndOfWord) || event->matches(K::DeleteStartOfWord);
+    if (!typed && !backspace && !word && !event->matches(K::Delete))
+        return false;
+    c.beginEditBlock();
+    if (typed)
+        c.insertText(text);
+    else if (backspace)
+        c.deletePreviousChar();
+    else if (word) {
+        if (!c.hasSelection())
+            c.movePosition(event->matches(K::DeleteEndOfWord) ? QTextCursor::NextWord : QTextCursor::PreviousWord,
+                           QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    } else {
+        c.deleteChar();
+    }
+    keepPiecesShort(c.block().position(), c.block().position());
+    c.endEditBlock();
+    setTextCursor(c);
+    ensureCursorVisible();
+    settleView();
+    event->accept();
+    return true;
+}
+
+// After an edit the toolkit made in an edit block of its own (an input
+// method's text, a cut), the caret's paragraph cut in the same undo step.
+void RichTextBox::keepCaretPieceShort()
+{
+    const QTextBlock block = textCursor().block();
+    if (isReadOnly() || block.length() - 1 <= LinePieces::bound())
+        return;
+    QTextCursor join(document());
+    join.joinPreviousEditBlock();
+    keepPiecesShort(block.position(), block.position());
+    join.endEditBlock();
+}
+
+// A piece break stands for no character: the keys that move over or delete
+// one character step over it first, so that they take one of the text.
+void RichTextBox::stepOverPieceBreak(const QKeyEvent* event)
+{
+    using K = QKeySequence;
+    const bool select = event->matches(K::SelectNextChar) || event->matches(K::SelectPreviousChar)
+                        || event->matches(K::SelectNextWord) || event->matches(K::SelectPreviousWord);
+    QTextCursor c = textCursor();
+    if (c.hasSelection() && !select)
+        return;
+    const bool backspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+    const bool forward = select ? event->matches(K::SelectNextChar) || event->matches(K::SelectNextWord)
+                                : event->matches(K::Delete) || event->matches(K::DeleteEndOfWord)
+                                      || event->matches(K::MoveToNextChar) || event->matches(K::MoveToNextWord);
+    const bool backward = !forward
+                          && (select || backspace || event->matches(K::DeleteStartOfWord)
+                              || event->matches(K::MoveToPreviousChar) || event->matches(K::MoveToPreviousWord));
+    if ((forward || backward) && LinePieces::stepOver(c, forward, select))
+        setTextCursor(c);
 }
 
 PlainText::Parts RichTextBox::rawText() const
@@ -219,6 +300,17 @@ PlainText::Parts RichTextBox::rawText() const
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!isReadOnly() && LinePieces::mayHold(document()))
+        stepOverPieceBreak(event);
+    if (editAtPieceBound(event))
+        return;
+    keyPress(event);
+    // Any other edit of the toolkit's (a cut, say) is an edit block of its own.
+    keepCaretPieceShort();
+}
+
+void RichTextBox::keyPress(QKeyEvent* event)
 {
     if (isReadOnly() || !event->matches(QKeySequence::InsertParagraphSeparator)) {
         // A paragraph separator typed (a keyboard layout may have one) stays
@@ -262,6 +354,8 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent* event)
     LineEnds::forEachBreak(commit, [&](LineEnds::End) { breaks = true; });
     if (!breaks || isReadOnly() || event->replacementLength() != 0) {
         QTextEdit::inputMethodEvent(event);
+        if (!commit.isEmpty())
+            keepCaretPieceShort();
         return;
     }
     setSelText(commit);
@@ -300,11 +394,56 @@ void RichTextBox::setSelText(const QString& text)
     setTextCursor(cursor);
 }
 
+int RichTextBox::SelStart() const
+{
+    return position(textCursor().selectionStart());
+}
+
+int RichTextBox::SelLength() const
+{
+    const QTextCursor c = textCursor();
+    return position(c.selectionEnd()) - position(c.selectionStart());
+}
+
+void RichTextBox::setSelStart(int start)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(documentPosition(std::clamp(start, 0, position(document()->characterCount() - 1))));
+    setTextCursor(c);
+}
+
+void RichTextBox::setSelLength(int length)
+{
+    const int start = SelStart();
+    const int end = std::clamp(start + std::max(length, 0), start, position(document()->characterCount() - 1));
+    QTextCursor c = textCursor();
+    c.setPosition(documentPosition(start));
+    c.setPosition(documentPosition(end, true), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+int RichTextBox::position(int documentPosition) const
+{
+    return LinePieces::toText(document(), documentPosition);
+}
+
+int RichTextBox::documentPosition(int position, bool before) const
+{
+    return LinePieces::toDocument(document(), position, before);
+}
+
 int RichTextBox::Find(const QString& text, int start)
 {
     const QTextDocument* doc = document();
     if (start < 0)
         start = 0;
+    if (LinePieces::mayHold(doc)) {
+        const QTextCursor match = LinePieces::find(document(), FindSteps::searchText(text), start);
+        if (match.isNull())
+            return -1;
+        setTextCursor(match);
+        return position(match.selectionStart());
+    }
     if (text.isEmpty() || start > doc->characterCount() - 1)
         return -1;
     const QTextCursor match = doc->find(FindSteps::searchText(text), start);
@@ -340,13 +479,22 @@ runtime::Failure refusedSize(const QString& given)
 
 } // namespace
 
+void RichTextBox::mergeSelFormat(const QTextCharFormat& format)
+{
+    QTextCursor c = textCursor();
+    if (c.hasSelection() && LinePieces::mayHold(document()))
+        LinePieces::mergeCharFormat(c, format);
+    else
+        mergeCurrentCharFormat(format);
+}
+
 void RichTextBox::setSelFontName(const QString& name)
 {
     if (name.isEmpty())
         return;
     QTextCharFormat format;
     format.setFontFamilies(QStringList{name});
-    mergeCurrentCharFormat(format);
+    mergeSelFormat(format);
 }
 
 void RichTextBox::setSelFontSize(float points)
@@ -356,7 +504,7 @@ void RichTextBox::setSelFontSize(float points)
         throw refusedSize(QLocale().toString(points));
     QTextCharFormat format;
     format.setFontPointSize(points);
-    mergeCurrentCharFormat(format);
+    mergeSelFormat(format);
 }
 
 void RichTextBox::setSelFontSize(const QString& points)
@@ -379,21 +527,21 @@ void RichTextBox::setSelBold(bool on)
 {
     QTextCharFormat format;
     format.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    mergeCurrentCharFormat(format);
+    mergeSelFormat(format);
 }
 
 void RichTextBox::setSelItalic(bool on)
 {
     QTextCharFormat format;
     format.setFontItalic(on);
-    mergeCurrentCharFormat(format);
+    mergeSelFormat(format);
 }
 
 void RichTextBox::setSelUnderline(bool on)
 {
     QTextCharFormat format;
     format.setFontUnderline(on);
-    mergeCurrentCharFormat(format);
+    mergeSelFormat(format);
 }
 
 void RichTextBox::setSelAlignment(qint32 code)
@@ -407,7 +555,11 @@ void RichTextBox::setSelAlignment(qint32 code)
         throw runtime::Failure(
             QStringLiteral("Η στοίχιση %1 δεν υπάρχει: 0 είναι αριστερά, 1 δεξιά και 2 στο κέντρο.").arg(code));
     }
-    setAlignment(alignment);
+    // Every paragraph of each line that the selection touches, its pieces too.
+    QTextCursor lines = LinePieces::wholeLines(textCursor());
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    lines.mergeBlockFormat(format);
 }
 
 void RichTextBox::setFontStrikethrough(bool on)

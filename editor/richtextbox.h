@@ -65,6 +65,18 @@ public:
     QString SelText() const;
     void setSelText(const QString& text);
 
+    // The selection's start and length as positions of the text (a line end
+    // one, a break between the pieces of a long line none). Setting the
+    // start leaves nothing selected; setting the length selects from it.
+    int SelStart() const;
+    int SelLength() const;
+    void setSelStart(int start);
+    void setSelLength(int length);
+    // A position of the document as one of the text, and back (at a piece
+    // break, the document position after it, or before it when asked).
+    int position(int documentPosition) const;
+    int documentPosition(int position, bool before = false) const;
+
     // Selects the first match of `text` at or after `start` and returns its
     // position, or -1. Case-insensitive, accent-sensitive, anywhere in a word;
     // a negative start searches from the top.
@@ -111,12 +123,17 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void keyPress(QKeyEvent* event);
+    void stepOverPieceBreak(const QKeyEvent* event);
+    void keepPiecesShort(int from, int to);
+    bool editAtPieceBound(QKeyEvent* event);
+    void keepCaretPieceShort();
+    void mergeSelFormat(const QTextCharFormat& format);
     TextLayout* textLayout() const;
     void watchLayout();
     void settleView();
     void keepView(qreal top, qreal oldHeight, qreal newHeight);
     void clearCaretMark();
-    void setWrap(QTextOption::WrapMode wrap);
 
     LineEnds m_ends;
     bool m_shownOnly = false;

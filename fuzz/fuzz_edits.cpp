@@ -13,9 +13,15 @@
 // or may not be a step of its own, leaves that unknown until the text is
 // set again:
 // then every undo or redo must bring back a text the area has held since.
+//
+// Each input chooses a small bound for the pieces of a long line, so that
+// its texts have lines cut into pieces: the breaks between them must stand
+// for nothing the model can see (text, positions, keys, Find), and no
+// paragraph of the document may grow past the bound.
 
 #include "fuzzapp.h"
 
+#include "editor/linepieces.h"
 #include "editor/richtextbox.h"
 #include "editor/textlayout.h"
 #include "runtime/failure.h"
@@ -144,11 +150,14 @@ QString lineEndsAt(const Units& u)
     return s;
 }
 
-QString lineEndsAt(const QTextDocument* doc)
+// The area's line ends, at positions of the text; the breaks between the
+// pieces of a line are none.
+QString lineEndsAt(const TextArea& box)
 {
     QString s;
-    for (QTextBlock b = doc->begin(); b.isValid() && b.next().isValid(); b = b.next())
-        s += QString::number(b.position() + b.length() - 1) + u' ';
+    for (QTextBlock b = box.document()->begin(); b.isValid() && b.next().isValid(); b = b.next())
+        if (!kelvane::LinePieces::endsPiece(b))
+            s += QString::number(box.position(b.position() + b.length() - 1)) + u' ';
     return s;
 }
 
@@ -163,11 +172,14 @@ void check(const TextArea& box, const Model& m, const char* after)
     const QString text = box.Text();
     if (text != textOf(m.units))
         fuzz::fail(after, textOf(m.units), text);
-    const QString ends = lineEndsAt(box.document());
+    const QString ends = lineEndsAt(box);
     if (ends != lineEndsAt(m.units))
         fuzz::fail("line ends at other positions", lineEndsAt(m.units), ends);
-    if (box.document()->characterCount() - 1 != positionOf(m.units, m.units.size()))
+    if (box.position(box.document()->characterCount() - 1) != positionOf(m.units, m.units.size()))
         fuzz::fail("another number of positions");
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+        if (b.length() - 1 > kelvane::LinePieces::bound())
+            fuzz::fail(qPrintable(QStringLiteral("a paragraph of %1 characters").arg(b.length() - 1)), {}, b.text());
     if (box.lineEnd() != m.lineEnd)
         fuzz::fail("another line end for new paragraphs", m.lineEnd, box.lineEnd());
     // The area's own layout, asked for the caret's paragraph as the
@@ -187,7 +199,7 @@ void check(const TextArea& box, const Model& m, const char* after)
 void follow(const TextArea& box, Model& m, const char* after)
 {
     const QString text = box.Text();
-    const QString ends = lineEndsAt(box.document());
+    const QString ends = lineEndsAt(box);
     for (const Units& u : m.seen)
         if (textOf(u) == text && lineEndsAt(u) == ends) {
             m.units = u;
@@ -225,6 +237,8 @@ QString piece(FuzzedDataProvider& in, bool nonEmpty = false)
 struct Range {
     size_t from, to; // unit indices, from <= to
     bool backwards;
+    // At a break between two pieces of a line, each end may stand on either side.
+    bool fromBefore, toBefore;
 };
 
 Range range(FuzzedDataProvider& in, const Model& m)
@@ -234,24 +248,40 @@ Range range(FuzzedDataProvider& in, const Model& m)
     const bool backwards = b < a;
     if (backwards)
         std::swap(a, b);
-    return {a, b, backwards};
+    const int sides = in.ConsumeIntegralInRange<int>(0, 3);
+    return {a, b, backwards, (sides & 1) != 0, (sides & 2) != 0};
 }
 
 void select(TextArea& box, const Model& m, const Range& r)
 {
     QTextCursor c(box.document());
-    const int from = positionOf(m.units, r.from);
-    const int to = positionOf(m.units, r.to);
+    const int from = box.documentPosition(positionOf(m.units, r.from), r.fromBefore);
+    const int to = r.from == r.to ? from : box.documentPosition(positionOf(m.units, r.to), r.toBefore);
     c.setPosition(r.backwards ? to : from);
     c.setPosition(r.backwards ? from : to, QTextCursor::KeepAnchor);
     box.setTextCursor(c);
 }
 
-void key(TextArea& box, int k)
+void checkSelection(const TextArea& box, const Model& m, size_t from, size_t to, const char* after)
 {
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    const int start = positionOf(m.units, from);
+    const int length = positionOf(m.units, to) - start;
+    if (box.SelStart() != start || box.SelLength() != length)
+        fuzz::fail(qPrintable(QStringLiteral("%1: selection at %2 of %3, not at %4 of %5")
+                                  .arg(QLatin1String(after))
+                                  .arg(box.SelStart())
+                                  .arg(box.SelLength())
+                                  .arg(start)
+                                  .arg(length)),
+                   textOf(m.units), box.Text());
+}
+
+void key(TextArea& box, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, k, modifiers);
     QCoreApplication::sendEvent(&box, &press);
 }
+
 
 bool sameCase(const QString& a, const QString& b)
 {
@@ -294,12 +324,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 2048)
         return -1;
     FuzzedDataProvider in(data, size);
+    // From the size, so that the seeds' bytes keep their meaning; now and
+    // then the program's own bound.
+    kelvane::LinePieces::setBound(size % 24 == 23 ? kelvane::LinePieces::kBound : int(2 + size % 24));
     Model m;
     box->setText(QString());
     m.set(QString());
     check(*box, m, "the text set");
     for (int steps = 0; steps < 48 && in.remaining_bytes() > 0; ++steps) {
-        switch (in.ConsumeIntegralInRange<int>(0, 12)) {
+        switch (in.ConsumeIntegralInRange<int>(0, 13)) {
         case 0: { // set the whole text
             const QString text = piece(in) + piece(in);
             box->setText(text);
@@ -444,6 +477,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const QString expected = textOf(m.units, r.from, r.to);
             if (box->SelText() != expected)
                 fuzz::fail("SelText", expected, box->SelText());
+            checkSelection(*box, m, r.from, r.to, "the selection");
+            break;
+        }
+        case 13: { // Left or Right from a caret, Shift held or not
+            Range r = range(in, m);
+            r.to = r.from;
+            select(*box, m, r);
+            const bool right = in.ConsumeBool();
+            const bool shift = in.ConsumeBool();
+            key(*box, right ? Qt::Key_Right : Qt::Key_Left, shift ? Qt::ShiftModifier : Qt::NoModifier);
+            size_t to = r.from;
+            if (right && to < m.units.size())
+                ++to;
+            else if (!right && to > 0)
+                --to;
+            if (shift)
+                checkSelection(*box, m, std::min(r.from, to), std::max(r.from, to), right ? "Shift+Right" : "Shift+Left");
+            else
+                checkSelection(*box, m, to, to, right ? "Right" : "Left");
             break;
         }
         default: { // Find a piece of one paragraph from a position

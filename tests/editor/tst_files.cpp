@@ -614,6 +614,18 @@ void tst_files::roundTrip_data()
     for (int i = 0; large.size() < 50 * 1024 * 1024; ++i)
         large += lines[i % 4];
     utf8("50 MB", large);
+
+    // Lines longer than a piece of the document, cut where they may wrap or
+    // anywhere: at a blank, inside letters outside the BMP, before CR LF.
+    QByteArray words;
+    for (int i = 0; words.size() < 300 * 1024; ++i)
+        words += i % 5 == 0 ? QByteArray("\xF0\x9F\x98\x80\xCE\xB1\xCE\xB2 ") : QByteArray("word ");
+    const QByteArray noBlank(100 * 1024, 'x');
+    QByteArray pairs;
+    for (int i = 0; i < 20 * 1024; ++i)
+        pairs += "a\xF0\x9D\x94\xB8";
+    utf8("long lines", words + "\r\n" + noBlank + "\r\n\r\n" + pairs + "\rshort\n" + words);
+    utf8("one long line", noBlank);
 }
 
 // Open the file, then Open a name that does not exist (which fails and leaves

@@ -214,8 +214,8 @@ private slots:
     void endsWhileStuck();
     void endWaitsForAWriteInPlace_data();
     void endWaitsForAWriteInPlace();
-    void longWordsWrapAnywhere_data();
-    void longWordsWrapAnywhere();
+    void wordsWiderThanTheAreaWrap_data();
+    void wordsWiderThanTheAreaWrap();
     void findAsBefore_data();
     void findAsBefore();
     void cancelledFind();
@@ -260,7 +260,7 @@ void tst_longwork::builtAwayAsSetText_data()
     }
     QTest::newRow("plain, whole") << mixed << (1 << 20) << QStringLiteral("plain");
     QTest::newRow("bold, a word too long to wrap at its ends")
-        << (QStringLiteral("a b\r\n") + QString(kelvane::DocumentBuilder::kLongestWord + 1, QLatin1Char('w')) + QStringLiteral("\nc"))
+        << (QStringLiteral("a b\r\n") + QString(20000, QLatin1Char('w')) + QStringLiteral("\nc"))
         << (1 << 20) << QStringLiteral("bold");
     QTest::newRow("plain, a long line without LF, pieces of 5")
         << (QString(40, QLatin1Char('x')) + QStringLiteral("\r\r\n") + QString(9000, QLatin1Char('y')) + QStringLiteral("\rz"))
@@ -739,63 +739,58 @@ void tst_longwork::endWaitsForAWriteInPlace()
 // Find, whose search and layout now run in steps, gives today's answers:
 // the position, lngstart, the selection and the not-found message, also
 // where the document's own search reads the text in its own way.
-// A word longer than the toolkit can lay out in good time wraps anywhere,
-// whichever way the text comes, and the next text wraps at words again;
-// the text itself is as it was.
-void tst_longwork::longWordsWrapAnywhere_data()
+// A word wider than the area wraps anywhere in it, whichever way the text
+// comes (Open, setText, a paste), as one cut into the pieces of a long line
+// does; nothing runs off to the right, and the text itself is as it was.
+void tst_longwork::wordsWiderThanTheAreaWrap_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("anywhere");
-    const qsizetype n = kelvane::DocumentBuilder::kLongestWord;
-    const QString half(n / 2 + 1, QLatin1Char('x'));
-    QTest::newRow("short lines") << QStringLiteral("one two\r\nthree\n") << false;
-    QTest::newRow("a word as long as may be") << QString(n, QLatin1Char('w')) << false;
-    QTest::newRow("a word one longer, between lines")
-        << (QStringLiteral("a\n") + QString(n + 1, QLatin1Char('w')) + QStringLiteral("\nb")) << true;
-    QTest::newRow("a no-break space is no break") << half + QChar(QChar::Nbsp) + half << true;
-    QTest::newRow("a tab is one") << half + QLatin1Char('\t') + half << false;
-    QTest::newRow("a line separator is one") << half + QChar(QChar::LineSeparator) + half << false;
-    QTest::newRow("a line end is one") << half + QStringLiteral("\r\n") + half << false;
+    const QString half(300, QLatin1Char('x'));
+    QTest::newRow("short lines") << QStringLiteral("one two\r\nthree\n");
+    QTest::newRow("a word wider than the area") << QString(500, QLatin1Char('w'));
+    QTest::newRow("one of many pieces, between lines")
+        << (QStringLiteral("a\n") + QString(20000, QLatin1Char('w')) + QStringLiteral("\nb"));
+    QTest::newRow("a no-break space is no break") << half + QChar(QChar::Nbsp) + half;
+    QTest::newRow("beside words") << QStringLiteral("a few words ") + half + QStringLiteral(" and more");
 }
 
-void tst_longwork::longWordsWrapAnywhere()
+void tst_longwork::wordsWiderThanTheAreaWrap()
 {
     QFETCH(QString, text);
-    QFETCH(bool, anywhere);
-    const QTextOption::WrapMode wrap = anywhere ? QTextOption::WrapAnywhere : QTextOption::WordWrap;
+    // Laid out to the end, no line is wider than the area.
+    auto fits = [](RichTextBox& box) {
+        QTextDocument* doc = box.document();
+        doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+        return box.wordWrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere
+               && doc->defaultTextOption().wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere
+               && doc->idealWidth() <= doc->textWidth() + 1;
+    };
     QTemporaryDir dir;
     const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("long.txt")));
-    const QString next = QDir::toNativeSeparators(dir.filePath(QStringLiteral("next.txt")));
     writeBytes(path, text.toUtf8());
-    writeBytes(next, "short\n");
 
     frmmain w;
     w.show();
     ScriptedMessages messages;
-    for (const QString& file : {path, next, path}) {
-        FileBoxAnswer answer(file);
+    {
+        FileBoxAnswer answer(path);
         w.mnuopen->trigger();
-        const QTextOption::WrapMode want = file == path ? wrap : QTextOption::WordWrap;
-        QCOMPARE(w.txtkeimeno->wordWrapMode(), want);
-        QCOMPARE(w.txtkeimeno->document()->defaultTextOption().wrapMode(), want);
-        QCOMPARE(w.txtkeimeno->Text(), file == path ? text : QStringLiteral("short\n"));
     }
     QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(w.txtkeimeno->Text(), text);
+    QVERIFY(fits(*w.txtkeimeno));
 
     RichTextBox box;
+    box.resize(400, 300);
+    box.show();
     box.setText(text);
-    QCOMPARE(box.wordWrapMode(), wrap);
     QCOMPARE(box.Text(), text);
+    QVERIFY(fits(box));
     box.setText(QStringLiteral("short"));
-    QCOMPARE(box.wordWrapMode(), QTextOption::WordWrap);
-    QCOMPARE(box.document()->defaultTextOption().wrapMode(), QTextOption::WordWrap);
-
-    // Pasted into a text, it does the same, and the text is the two.
     box.moveCursor(QTextCursor::End);
     box.setSelText(text);
-    QCOMPARE(box.wordWrapMode(), wrap);
-    QCOMPARE(box.document()->defaultTextOption().wrapMode(), wrap);
     QCOMPARE(box.Text(), QStringLiteral("short") + text);
+    QVERIFY(fits(box));
 }
 
 void tst_longwork::findAsBefore_data()

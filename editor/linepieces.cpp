@@ -1,0 +1,328 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "linepieces.h"
+
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+
+namespace kelvane {
+
+namespace {
+
+std::atomic_int boundNow{LinePieces::kBound};
+
+const char* const kHeld = "kelvanePieces";
+
+// Where word wrap may break a line; a no-break space is no such place.
+bool blank(QChar c)
+{
+    return c.isSpace() && c != QChar::Nbsp && c != u'\u2007' && c != u'\u202F';
+}
+
+} // namespace
+
+int LinePieces::bound()
+{
+    return boundNow.load(std::memory_order_relaxed);
+}
+
+void LinePieces::setBound(int characters)
+{
+    boundNow.store(characters > 1 ? characters : kBound, std::memory_order_relaxed);
+}
+
+qsizetype LinePieces::cutAfter(QStringView text, qsizetype from, qsizetype end, int bound)
+{
+    qsizetype at = std::min(from + bound, end);
+    for (qsizetype i = at; i > from + bound / 2; --i)
+        if (blank(text[i - 1]))
+            return i;
+    // Else anywhere but inside a surrogate pair or before a combining mark,
+    // which would stand alone at the start of its piece.
+    while (at > from + 1 && ((text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) || text[at].isMark()))
+        --at;
+    return at;
+}
+
+std::vector<LinePieces::Cut> LinePieces::cuts(QStringView text)
+{
+    std::vector<Cut> out;
+    const int b = bound();
+    const QChar* c = text.data();
+    const qsizetype n = text.size();
+    int breaks = 0;
+    qsizetype start = 0;
+    auto line = [&](qsizetype end) {
+        for (qsizetype s = start; end - s > b;) {
+            s = cutAfter(text, s, end, b);
+            out.push_back({s, breaks});
+        }
+    };
+    // The breaks of LineEnds::forEachBreak, with their places.
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = c[i].unicode();
+        if (ch > u'\r' && ch < 0x2029)
+            continue;
+        if (ch != u'\n' && ch != u'\r' && ch != 0x2029 && ch != 0xFDD0 && ch != 0xFDD1)
+            continue;
+        line(i);
+        if (ch == u'\r' && i + 1 < n && c[i + 1] == u'\n')
+            ++i;
+        ++breaks;
+        start = i + 1;
+    }
+    line(n);
+    return out;
+}
+
+QString LinePieces::withCuts(QStringView text, const std::vector<Cut>& cuts, size_t& next, qsizetype from,
+                             qsizetype to)
+{
+    size_t last = next;
+    while (last < cuts.size() && cuts[last].at < to)
+        ++last;
+    QString out;
+    out.reserve(to - from + qsizetype(last - next));
+    for (qsizetype at = from; next <= last; ++next) {
+        const qsizetype upTo = next < last ? cuts[next].at : to;
+        out += text.mid(at, upTo - at);
+        if (next == last)
+            break;
+        out += QChar(QChar::ParagraphSeparator);
+        at = upTo;
+    }
+    return out;
+}
+
+void LinePieces::addMarks(LineEnds::Found& found, const std::vector<Cut>& cuts)
+{
+    if (cuts.empty())
+        return;
+    std::vector<std::pair<int, int>> marks;
+    marks.reserve(found.marks.size() + cuts.size());
+    size_t k = 0;
+    auto cutsUpTo = [&](int breaks) {
+        for (; k < cuts.size() && cuts[k].breaks <= breaks; ++k)
+            marks.push_back({cuts[k].breaks + int(k), LineEnds::None});
+    };
+    for (const auto& [number, end] : found.marks) {
+        cutsUpTo(number);
+        marks.push_back({number + int(k), end});
+    }
+    cutsUpTo(std::numeric_limits<int>::max());
+    found.marks = std::move(marks);
+}
+
+bool LinePieces::mayHold(const QTextDocument* doc)
+{
+    return doc->property(kHeld).toBool();
+}
+
+void LinePieces::noteHeld(QTextDocument* doc, bool held)
+{
+    doc->setProperty(kHeld, held);
+}
+
+bool LinePieces::endsPiece(const QTextBlock& block)
+{
+    const QTextBlock next = block.next();
+    return next.isValid() && LineEnds::markOf(next.charFormat()) == LineEnds::None;
+}
+
+bool LinePieces::continuesLine(const QTextBlock& block)
+{
+    return block.previous().isValid() && LineEnds::markOf(block.charFormat()) == LineEnds::None;
+}
+
+int LinePieces::toDocument(const QTextDocument* doc, int position, bool before)
+{
+    if (!mayHold(doc))
+        return position;
+    int at = position;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const int end = b.position() + b.length() - 1;
+        if (end > at || (end == at && (before || !endsPiece(b))))
+            break;
+        if (endsPiece(b))
+            ++at;
+    }
+    return at;
+}
+
+int LinePieces::toText(const QTextDocument* doc, int position)
+{
+    if (!mayHold(doc))
+        return position;
+    int pieces = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.position() + b.length() - 1 >= position)
+            break;
+        pieces += endsPiece(b);
+    }
+    return position - pieces;
+}
+
+QString LinePieces::rawText(const QTextDocument* doc)
+{
+    QString raw = doc->toRawText();
+    if (!mayHold(doc))
+        return raw;
+    QChar* c = raw.data();
+    qsizetype to = 0;
+    qsizetype from = 0;
+    for (QTextBlock b = doc->begin(); b.isValid() && b.next().isValid(); b = b.next()) {
+        if (!endsPiece(b))
+            continue;
+        const qsizetype end = b.position() + b.length() - 1;
+        std::memmove(c + to, c + from, size_t(end - from) * sizeof(QChar));
+        to += end - from;
+        from = end + 1;
+    }
+    std::memmove(c + to, c + from, size_t(raw.size() - from) * sizeof(QChar));
+    raw.truncate(to + raw.size() - from);
+    return raw;
+}
+
+QTextCursor LinePieces::find(QTextDocument* doc, const QString& needle, int start)
+{
+    QString all = rawText(doc);
+    if (needle.isEmpty() || start > all.size() || needle.contains(QChar::ParagraphSeparator))
+        return QTextCursor();
+    all.replace(QChar::Nbsp, QLatin1Char(' '));
+    const int at = int(all.indexOf(needle, std::max(start, 0), Qt::CaseInsensitive));
+    if (at < 0)
+        return QTextCursor();
+    QTextCursor match(doc);
+    match.setPosition(toDocument(doc, at));
+    match.setPosition(toDocument(doc, at + int(needle.size()), true), QTextCursor::KeepAnchor);
+    return match;
+}
+
+bool LinePieces::stepOver(QTextCursor& cursor, bool forward, bool keepAnchor)
+{
+    const QTextCursor::MoveMode mode = keepAnchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const int was = cursor.position();
+    if (forward)
+        while (cursor.atBlockEnd() && endsPiece(cursor.block()))
+            cursor.setPosition(cursor.position() + 1, mode);
+    else
+        while (cursor.atBlockStart() && continuesLine(cursor.block()))
+            cursor.setPosition(cursor.position() - 1, mode);
+    return cursor.position() != was;
+}
+
+bool LinePieces::mayOutgrow(const QTextCursor& cursor, qsizetype typed)
+{
+    const QTextDocument* doc = cursor.document();
+    QTextBlock first = doc->findBlock(cursor.selectionStart());
+    QTextBlock last = doc->findBlock(cursor.selectionEnd());
+    if (!cursor.hasSelection()) {
+        first = first.previous().isValid() ? first.previous() : first;
+        last = last.next().isValid() ? last.next() : last;
+    }
+    const int b = bound();
+    qsizetype n = typed;
+    for (QTextBlock block = first; block.isValid() && n <= b; block = block.next()) {
+        n += block.length();
+        if (block == last)
+            break;
+    }
+    return n > b;
+}
+
+void LinePieces::mergeCharFormat(const QTextCursor& selection, const QTextCharFormat& format)
+{
+    QTextDocument* doc = selection.document();
+    const int end = selection.selectionEnd();
+    QTextCursor part(doc);
+    part.beginEditBlock();
+    int from = selection.selectionStart();
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && from < end; b = b.next()) {
+        const int breakAt = b.position() + b.length() - 1;
+        const int to = std::min(endsPiece(b) ? breakAt : breakAt + 1, end);
+        if (to > from) {
+            part.setPosition(from);
+            part.setPosition(to, QTextCursor::KeepAnchor);
+            part.mergeCharFormat(format);
+        }
+        from = breakAt + 1;
+    }
+    part.endEditBlock();
+}
+
+QTextCursor LinePieces::wholeLines(const QTextCursor& selection)
+{
+    const QTextDocument* doc = selection.document();
+    QTextBlock first = doc->findBlock(selection.selectionStart());
+    QTextBlock last = doc->findBlock(selection.selectionEnd());
+    while (continuesLine(first))
+        first = first.previous();
+    while (endsPiece(last))
+        last = last.next();
+    QTextCursor lines(selection);
+    lines.setPosition(first.position());
+    lines.setPosition(last.position(), QTextCursor::KeepAnchor);
+    return lines;
+}
+
+QString LinePieces::rawText(const QTextCursor& range)
+{
+    QString s = range.selectedText();
+    const QTextDocument* doc = range.document();
+    if (!mayHold(doc))
+        return s;
+    // From the back, so that the places before stay where they are.
+    const int from = range.selectionStart();
+    for (QTextBlock b = doc->findBlock(range.selectionEnd()); b.isValid() && b.position() > from;) {
+        b = b.previous();
+        if (endsPiece(b))
+            s.remove(b.position() + b.length() - 1 - from, 1);
+    }
+    return s;
+}
+
+bool LinePieces::cut(QTextDocument* doc, int from, int to)
+{
+    const int b = bound();
+    bool any = false;
+    QTextCursor at(doc);
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const qsizetype length = block.length() - 1;
+        if (length <= b)
+            continue;
+        const QString text = block.text();
+        std::vector<qsizetype> cuts;
+        for (qsizetype s = 0; length - s > b;)
+            cuts.push_back(s = cutAfter(text, s, length, b));
+        // From the back, so that the places before stay where they are; each
+        // new piece takes the line's paragraph format, its break the format
+        // of the character before it.
+        const int start = block.position();
+        const QTextBlockFormat format = block.blockFormat();
+        for (size_t k = cuts.size(); k-- > 0;) {
+            at.setPosition(start + int(cuts[k]));
+            QTextCharFormat mark = at.charFormat();
+            mark.setProperty(LineEnds::kMark, int(LineEnds::None));
+            at.insertBlock(format, mark);
+        }
+        to += int(cuts.size());
+        block = doc->findBlock(start + int(cuts.back()) + int(cuts.size()));
+        any = true;
+    }
+    if (any)
+        noteHeld(doc);
+    return any;
+}
+
+} // namespace kelvane

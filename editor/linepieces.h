@@ -1,0 +1,105 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "lineends.h"
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <vector>
+
+class QTextBlock;
+class QTextCharFormat;
+class QTextCursor;
+class QTextDocument;
+
+namespace kelvane {
+
+// The toolkit lays out a paragraph whole, at once, and again after each edit
+// of it: the cost grows with the paragraph, and past a few hundred MiB its
+// counters overflow. So no paragraph of the document is longer than bound():
+// a longer line of the text is several paragraphs, its pieces, joined by
+// breaks marked LineEnds::None, which stand for no character of the text.
+// Positions of the text (what the area's properties and Find give and take)
+// count no such break; positions of the document count each as one.
+class LinePieces {
+public:
+    // Characters of the longest piece (8 KiB). Laying out one takes about
+    // a millisecond, one of 64 Ki 10 to 110 ms. Longer pieces show fewer of
+    // the short screen lines where one piece ends and the next begins, but
+    // with 8 Ki a key in a line without blanks takes 3 to 4 ms and a line of
+    // 1 MiB opens a fifth slower than as many short lines.
+    static constexpr int kBound = 4096;
+    static int bound();
+    // For tests: small texts reach a small bound. Any thread may read it.
+    static void setBound(int characters);
+
+    // Where a piece starting at `from` of a line ending at `end` ends: after
+    // the last blank of its second half, or else at the bound, never inside
+    // a surrogate pair nor before a combining mark.
+    static qsizetype cutAfter(QStringView text, qsizetype from, qsizetype end, int bound);
+
+    // A break to put in a text before text[at], which then has `breaks`
+    // line ends before it.
+    struct Cut {
+        qsizetype at;
+        int breaks;
+    };
+    static std::vector<Cut> cuts(QStringView text);
+    // text[from, to) with a paragraph separator at each cut in it, cuts[next]
+    // the first one at or after `from`; next moves past those used.
+    static QString withCuts(QStringView text, const std::vector<Cut>& cuts, size_t& next, qsizetype from,
+                            qsizetype to);
+    // The marks of found (numbered among the text's own breaks) numbered
+    // among the document's, with a mark for each cut.
+    static void addMarks(LineEnds::Found& found, const std::vector<Cut>& cuts);
+
+    // Whether the document may hold a piece break; noted on it by whatever
+    // puts one in. A document without is read with no walk at all.
+    static bool mayHold(const QTextDocument* doc);
+    static void noteHeld(QTextDocument* doc, bool held = true);
+    // Whether the break after `block` joins two pieces of one line.
+    static bool endsPiece(const QTextBlock& block);
+    static bool continuesLine(const QTextBlock& block);
+
+    // A position of the text as a position of the document: at a piece
+    // break, the one after it, or before it when `before`.
+    static int toDocument(const QTextDocument* doc, int position, bool before = false);
+    static int toText(const QTextDocument* doc, int position);
+    // The document's characters with each paragraph break as U+2029 and no
+    // piece break: indices are positions of the text.
+    static QString rawText(const QTextDocument* doc);
+    // The same of a range of the document.
+    static QString rawText(const QTextCursor& range);
+
+    // ---- Editing across the breaks ----
+    // The first match of a search text (no paragraph break in it) at or
+    // after a position of the text, across piece breaks, the case aside, as
+    // the document searches each paragraph; a null cursor when none.
+    static QTextCursor find(QTextDocument* doc, const QString& needle, int start);
+    // The cursor moved over the piece breaks next to it, forward or back,
+    // its anchor kept or not; whether it moved.
+    static bool stepOver(QTextCursor& cursor, bool forward, bool keepAnchor);
+    // Whether an edit of the cursor's selection inserting `typed`
+    // characters may leave a paragraph longer than a piece: it joins at most
+    // the paragraphs of the selection, or the caret's and its neighbours.
+    static bool mayOutgrow(const QTextCursor& cursor, qsizetype typed);
+    // The selection's characters take the format, the piece breaks among
+    // them not: a break's format is the one its next piece would show with
+    // nothing in it. One undo step.
+    static void mergeCharFormat(const QTextCursor& selection, const QTextCharFormat& format);
+    // From the start of the first line of the text that the selection
+    // touches to the start of the last piece of its last line.
+    static QTextCursor wholeLines(const QTextCursor& selection);
+
+    // Cuts each paragraph that the document range [from, to] touches and
+    // that is longer than the bound, in the edit block that is open.
+    // Returns whether it cut one.
+    static bool cut(QTextDocument* doc, int from, int to);
+};
+
+} // namespace kelvane
