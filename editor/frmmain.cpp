@@ -22,7 +22,6 @@
 #include "runtime/twips.h"
 #include "runtime/windowframe.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -528,17 +527,24 @@ void frmmain::savefile(const QString& path)
                        path](LongWork::Progress& progress) mutable {
             // Freed there too, unless it waits for the answer.
             QString text = PlainText::join(std::move(parts));
-            const qsizetype at = encoding == Encoding::Utf8 ? -1 : firstUnfit(text, encoding);
-            // Where UTF-8 cannot hold it either, the write fails as it is.
-            if (at >= 0 && firstUnfit(text, Encoding::Utf8) < 0) {
-                progress.handOver([&] {
-                    *unfitOut = at;
-                    *textOut = std::move(text);
-                });
+            std::optional<QByteArray> bytes = encodeIn(text, encoding);
+            if (!bytes) {
+                const qsizetype at = firstUnfit(text, encoding);
+                // Where UTF-8 cannot hold it either, the write fails as it is.
+                if (at >= 0 && firstUnfit(text, Encoding::Utf8) < 0) {
+                    progress.handOver([&] {
+                        *unfitOut = at;
+                        *textOut = std::move(text);
+                    });
+                    return;
+                }
+                writeTextFile(path, text, encoding);
                 return;
             }
+            // A write that hangs holds the bytes only.
+            text = QString();
             setWriteAbandonFlag(&progress.stopped());
-            writeTextFile(path, text, encoding);
+            writeFileBytes(path, *bytes);
         });
     }
     if (unfit < 0)

@@ -65,30 +65,20 @@ std::atomic<int>& leftCount()
 
 // How long the end of the program waits for workers left behind: enough
 // for one that is only putting its file in place or removing a temporary
-// one; one that is stuck stays stuck. A write in place is waited for for as
-// long as it gets on.
+// one; one that is stuck stays stuck.
 constexpr int kEndGraceMs = 1000;
 
 void endWithoutTheLeft()
 {
     QDeadlineTimer grace(kEndGraceMs);
-#ifdef Q_OS_UNIX
-    quint64 seen = posix::inPlaceProgress();
-#endif
-    while (leftCount().load() > 0 && !grace.hasExpired()) {
+    while (leftCount().load() > 0 && !grace.hasExpired())
         QThread::msleep(5);
-#ifdef Q_OS_UNIX
-        // A write in place that still gets on (a slow disk, or putting the
-        // old bytes back) is waited for: cut off, it would leave the file
-        // neither old nor new.
-        const quint64 now = posix::inPlaceProgress();
-        if (now != seen) {
-            seen = now;
-            grace.setRemainingTime(kEndGraceMs);
-        }
-#endif
-    }
     if (leftCount().load() > 0) {
+#ifdef Q_OS_UNIX
+        // _Exit() skips what exit() waits for: a write in place that still
+        // gets on, which cut off would leave the file neither old nor new.
+        posix::waitForWritesInPlace();
+#endif
         // What the rest of the end would free or close the kernel does, and
         // nothing of ours is torn down under a thread that may still wake.
         std::fflush(nullptr);

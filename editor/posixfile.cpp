@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "posixfile.h"
+#include "textfile.h"
 
 #include "runtime/failure.h"
 
@@ -14,7 +15,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -444,7 +444,7 @@ extern "C" void holdSignal(int signal)
     arrived.fetch_or(1u << signal);
 }
 
-extern "C" void waitForWritesInPlace()
+extern "C" void waitAtExit()
 {
     const auto over = [] {
         return std::all_of(writesNow.begin(), writesNow.end(), [](const std::atomic_bool* flag) {
@@ -473,7 +473,7 @@ public:
     HeldSignals() : m_flag(writeAbandonFlag())
     {
         static std::once_flag registered;
-        std::call_once(registered, [] { std::atexit(waitForWritesInPlace); });
+        std::call_once(registered, [] { std::atexit(waitAtExit); });
         const std::lock_guard<std::mutex> lock(writesMutex);
         writesNow.push_back(m_flag);
         if (writesNow.size() > 1)
@@ -926,9 +926,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
     }
 }
 
-quint64 inPlaceProgress()
+void waitForWritesInPlace()
 {
-    return piecesInPlace.load();
+    waitAtExit();
 }
 
 bool somethingAt(const QString& path)

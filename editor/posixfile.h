@@ -13,19 +13,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <atomic>
-
 namespace kelvane {
-
-// The calling thread's flag, from setWriteAbandonFlag(); null: none.
-const std::atomic_bool* writeAbandonFlag();
-
-inline bool writeAbandoned()
-{
-    const std::atomic_bool* flag = writeAbandonFlag();
-    return flag && flag->load();
-}
-
 namespace posix {
 
 // What the file held when the read began, at most `limit` bytes.
@@ -41,9 +29,10 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // name that the process may not follow or look through (it may hide one).
 bool somethingAt(const QString& path);
 
-// Grows with every piece that a write in place puts over the old bytes or
-// back: one that stops growing while a write runs is stuck.
-quint64 inPlaceProgress();
+// Waits while a write in place runs and gets on (putting the old bytes
+// back included); not for one that is given up and stuck. What the end of
+// the program waits for, exit() or not.
+void waitForWritesInPlace();
 
 } // namespace posix
 } // namespace kelvane

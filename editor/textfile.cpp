@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <atomic>
 
+#ifdef Q_OS_UNIX
 #include "posixfile.h"
 
-#ifdef Q_OS_UNIX
 // sysconf() and the names of its values: without them the machine's memory
 // would silently be taken for a small one's.
 #include <unistd.h>
@@ -158,7 +158,13 @@ void writeTextFile(const QString& path, const QString& text, Encoding encoding)
 {
     if (path.isEmpty())
         fail(path, QStringLiteral("no file name"));
-    const QByteArray bytes = encodeText(path, text, encoding);
+    writeFileBytes(path, encodeText(path, text, encoding));
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        fail(path, QStringLiteral("no file name"));
 #ifdef Q_OS_UNIX
     posix::writeFile(path, bytes);
 #else

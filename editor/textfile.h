@@ -15,9 +15,10 @@ namespace kelvane {
 
 // Kelvane's document files: plain text in one of the encodings of
 // textcodec.h, read whole and written whole, every character kept as it is
-// (a UTF-8 byte-order mark at the start too), nothing added. Both functions
-// touch no widget and share no state but the read limit, so they may run on
-// any thread.
+// (a UTF-8 byte-order mark at the start too), nothing added. They touch no
+// widget and share no state but the read limit, the thread's abandon flag
+// and, on POSIX, the turns that writes in place of one file take, so they
+// may run on any thread.
 
 // The whole text of the file and the encoding it is in. Throws
 // runtime::Failure when the file cannot be read, is no plain file (a pipe, a
@@ -37,6 +38,9 @@ DecodedText readTextFile(const QString& path);
 // one and its target gets the text. Throws runtime::Failure.
 void writeTextFile(const QString& path, const QString& text, Encoding encoding);
 
+// The same with the text already encoded.
+void writeFileBytes(const QString& path, const QByteArray& bytes);
+
 // Whether Save As to the name replaces something, and so asks first: a
 // plain file, or a name the process may not follow or look through.
 bool fileExists(const QString& path);
@@ -54,5 +58,14 @@ void setReadLimit(qint64 bytes);
 // A write on this thread checks the flag just before it puts anything in place (the
 // rename, the first byte over the old ones) and fails, leaving the old file, once it is set.
 void setWriteAbandonFlag(const std::atomic_bool* flag); // per thread; null: never
+
+// The calling thread's flag; null: none.
+const std::atomic_bool* writeAbandonFlag();
+
+inline bool writeAbandoned()
+{
+    const std::atomic_bool* flag = writeAbandonFlag();
+    return flag && flag->load();
+}
 
 } // namespace kelvane

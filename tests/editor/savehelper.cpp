@@ -81,11 +81,20 @@ int main(int argc, char** argv)
     if (givesUp)
         then = then.mid(9);
     std::atomic_bool abandon{false};
+    std::atomic_bool ended{false};
     std::thread writer([&] {
         kelvane::setWriteAbandonFlag(&abandon);
         result = save(path, text);
+        ended.store(true);
     });
     for (;;) {
+        // A save that ended without changing the size was never caught
+        // half way: said, rather than waited for for ever.
+        if (ended.load() && sizeOf(name) == oldSize) {
+            std::printf("ended before mid-write\n");
+            writer.join();
+            return 2;
+        }
         const qint64 now = sizeOf(name);
         if (now != oldSize) {
             if (now != newSize)
