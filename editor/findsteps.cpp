@@ -104,8 +104,6 @@ void FindSteps::selectMatch(int match)
     m_match = m_cursor.isNull() ? -1 : m_cursor.selectionStart();
 }
 
-FindSteps::~FindSteps() = default;
-
 int FindSteps::permille() const
 {
     if (m_done)

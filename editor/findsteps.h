@@ -18,7 +18,6 @@ namespace kelvane {
 class FindSteps {
 public:
     FindSteps(QTextEdit* box, const QString& text, int start);
-    ~FindSteps();
     FindSteps(const FindSteps&) = delete;
     FindSteps& operator=(const FindSteps&) = delete;
     // Works until `budgetMs` has passed; true once nothing is left but finish().

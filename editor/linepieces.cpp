@@ -172,42 +172,6 @@ int LinePieces::toText(const QTextDocument* doc, int position)
     return position - pieces;
 }
 
-QString LinePieces::rawText(const QTextDocument* doc)
-{
-    QString raw = doc->toRawText();
-    if (!mayHold(doc))
-        return raw;
-    QChar* c = raw.data();
-    qsizetype to = 0;
-    qsizetype from = 0;
-    for (QTextBlock b = doc->begin(); b.isValid() && b.next().isValid(); b = b.next()) {
-        if (!endsPiece(b))
-            continue;
-        const qsizetype end = b.position() + b.length() - 1;
-        std::memmove(c + to, c + from, size_t(end - from) * sizeof(QChar));
-        to += end - from;
-        from = end + 1;
-    }
-    std::memmove(c + to, c + from, size_t(raw.size() - from) * sizeof(QChar));
-    raw.truncate(to + raw.size() - from);
-    return raw;
-}
-
-QTextCursor LinePieces::find(QTextDocument* doc, const QString& needle, int start)
-{
-    QString all = rawText(doc);
-    if (needle.isEmpty() || start > all.size() || needle.contains(QChar::ParagraphSeparator))
-        return QTextCursor();
-    all.replace(QChar::Nbsp, QLatin1Char(' '));
-    const int at = int(all.indexOf(needle, std::max(start, 0), Qt::CaseInsensitive));
-    if (at < 0)
-        return QTextCursor();
-    QTextCursor match(doc);
-    match.setPosition(toDocument(doc, at));
-    match.setPosition(toDocument(doc, at + int(needle.size()), true), QTextCursor::KeepAnchor);
-    return match;
-}
-
 bool LinePieces::stepOver(QTextCursor& cursor, bool forward, bool keepAnchor)
 {
     const QTextCursor::MoveMode mode = keepAnchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
@@ -281,13 +245,28 @@ QString LinePieces::rawText(const QTextCursor& range)
     const QTextDocument* doc = range.document();
     if (!mayHold(doc))
         return s;
-    // From the back, so that the places before stay where they are.
+    // In one pass: a range of a long line holds a break every few KiB.
     const int from = range.selectionStart();
-    for (QTextBlock b = doc->findBlock(range.selectionEnd()); b.isValid() && b.position() > from;) {
-        b = b.previous();
-        if (endsPiece(b))
-            s.remove(b.position() + b.length() - 1 - from, 1);
+    const int end = range.selectionEnd();
+    qsizetype to = 0;
+    qsizetype at = 0;
+    for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
+        const int brk = b.position() + b.length() - 1;
+        if (brk >= end)
+            break;
+        if (!endsPiece(b))
+            continue;
+        const qsizetype cut = brk - from;
+        QChar* c = s.data();
+        std::memmove(c + to, c + at, size_t(cut - at) * sizeof(QChar));
+        to += cut - at;
+        at = cut + 1;
     }
+    if (at == 0)
+        return s;
+    QChar* c = s.data();
+    std::memmove(c + to, c + at, size_t(s.size() - at) * sizeof(QChar));
+    s.truncate(to + s.size() - at);
     return s;
 }
 

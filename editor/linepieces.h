@@ -70,17 +70,11 @@ public:
     // break, the one after it, or before it when `before`.
     static int toDocument(const QTextDocument* doc, int position, bool before = false);
     static int toText(const QTextDocument* doc, int position);
-    // The document's characters with each paragraph break as U+2029 and no
-    // piece break: indices are positions of the text.
-    static QString rawText(const QTextDocument* doc);
-    // The same of a range of the document.
+    // The characters of a range of the document with each paragraph break
+    // as U+2029 and no piece break: indices are positions of the text.
     static QString rawText(const QTextCursor& range);
 
     // ---- Editing across the breaks ----
-    // The first match of a search text (no paragraph break in it) at or
-    // after a position of the text, across piece breaks, the case aside, as
-    // the document searches each paragraph; a null cursor when none.
-    static QTextCursor find(QTextDocument* doc, const QString& needle, int start);
     // The cursor moved over the piece breaks next to it, forward or back,
     // its anchor kept or not; whether it moved.
     static bool stepOver(QTextCursor& cursor, bool forward, bool keepAnchor);

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kelvane {
 
@@ -434,23 +435,10 @@ int RichTextBox::documentPosition(int position, bool before) const
 
 int RichTextBox::Find(const QString& text, int start)
 {
-    const QTextDocument* doc = document();
-    if (start < 0)
-        start = 0;
-    if (LinePieces::mayHold(doc)) {
-        const QTextCursor match = LinePieces::find(document(), FindSteps::searchText(text), start);
-        if (match.isNull())
-            return -1;
-        setTextCursor(match);
-        return position(match.selectionStart());
-    }
-    if (text.isEmpty() || start > doc->characterCount() - 1)
-        return -1;
-    const QTextCursor match = doc->find(FindSteps::searchText(text), start);
-    if (match.isNull())
-        return -1;
-    setTextCursor(match);
-    return match.selectionStart();
+    // The search of the Find command, in one go.
+    FindSteps find(this, text, start);
+    find.step(std::numeric_limits<int>::max());
+    return find.finish();
 }
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const

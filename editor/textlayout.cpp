@@ -56,8 +56,6 @@ TextLayout::TextLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc), m
 
 // ---- Heights ----
 
-// QFont and QFontMetricsF are reentrant (their class pages), so this may
-// run on the thread that builds a document of its own.
 void TextLayout::measure()
 {
     Geometry g;
