@@ -195,11 +195,8 @@ public:
     {
         const QFocusFrame* ring = ringOf(option, widget);
         if (element == CE_FocusFrame && ring) {
-            if (ring->widget()) {
-                const QColor colour = ringColour(ring->widget());
-                for (const QRect& part : ringRegion(ring->rect(), kFocusRingWidth))
-                    painter->fillRect(part, colour);
-            }
+            if (ring->widget())
+                fillRing(painter, ring->rect(), kFocusRingWidth, ringColour(ring->widget()));
             return;
         }
         AnyOption copy;

@@ -53,6 +53,7 @@ using testsupport::ScriptedMessages;
 
 namespace {
 
+using testsupport::readBytes;
 using testsupport::writeBytes;
 
 // Holds the work back while `hold` is set, from its `from`-th question on.
@@ -117,12 +118,6 @@ private:
 QStringList namesIn(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
 }
 
 QDialog* progressBox(const QWidget& w)
@@ -572,7 +567,7 @@ void tst_longwork::stuckCancelled()
     QCOMPARE(messages.shown.size(), shown);
     QCOMPARE(namesIn(dir), names);
     if (command == QLatin1String("save over"))
-        QCOMPARE(contents(target), QByteArray("παλιό\n"));
+        QCOMPARE(readBytes(target), QByteArray("παλιό\n"));
 }
 
 // The close button, or Exit answered Yes, while a worker is stuck ends the
@@ -648,7 +643,7 @@ void tst_longwork::endsWhileStuck()
     QVERIFY2(out.contains("stuck\n"), out.constData());
     QVERIFY2(!out.contains("returned"), out.constData());
     qInfo("ended %lld ms after its start", took.elapsed());
-    QCOMPARE(contents(target), QByteArray("παλιό\n"));
+    QCOMPARE(readBytes(target), QByteArray("παλιό\n"));
     QCOMPARE(namesIn(dir), QStringList{QStringLiteral("παλιό.txt")});
 }
 
@@ -731,7 +726,7 @@ void tst_longwork::endWaitsForAWriteInPlace()
     if (child.exitCode() != 0 && out.contains("ptrace"))
         QSKIP("strace cannot trace a process here (ptrace refused)");
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
-    QVERIFY(contents(target) == old);
+    QVERIFY(readBytes(target) == old);
     QCOMPARE(namesIn(dir), QStringList({QStringLiteral("doc.txt"), QStringLiteral("second.txt")}));
 #endif
 }

@@ -265,20 +265,22 @@ void tst_look::capsPanelFollowsTheKey()
     QCOMPARE(caps->text(), QStringLiteral("CAPS"));
 
     // The key pressed in another window of the program: the about window.
+    // Where nothing told the state at first, it now reads off, so that a
+    // panel never read again shows.
     w.mnuinfo->trigger();
     QVERIFY(QTest::qWaitForWindowActive(w.frminfoWindow));
-    set(state == 1 ? 0 : 1);
+    set(state == 0 ? 1 : 0);
     QTest::keyPress(static_cast<QWidget*>(w.frminfoWindow->cmdreturn), Qt::Key_CapsLock);
-    QCOMPARE(textColour(), state == 1 ? QStringLiteral("dimmed") : QStringLiteral("normal"));
+    QCOMPARE(textColour(), state == 0 ? QStringLiteral("normal") : QStringLiteral("dimmed"));
     // Its release, where the lock comes off.
     set(state);
     QTest::keyRelease(static_cast<QWidget*>(w.frminfoWindow->cmdreturn), Qt::Key_CapsLock);
     QCOMPARE(textColour(), expected);
     // Changed in another program, read on coming back.
-    set(state == 1 ? 0 : 1);
+    set(state == 0 ? 1 : 0);
     QApplicationStateChangeEvent back(Qt::ApplicationActive);
     QCoreApplication::sendEvent(qApp, &back);
-    QCOMPARE(textColour(), state == 1 ? QStringLiteral("dimmed") : QStringLiteral("normal"));
+    QCOMPARE(textColour(), state == 0 ? QStringLiteral("normal") : QStringLiteral("dimmed"));
     // The panel's text, place and size as they were.
     QCOMPARE(caps->text(), QStringLiteral("CAPS"));
     QCOMPARE(caps->geometry(), place);

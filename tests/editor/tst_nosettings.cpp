@@ -5,6 +5,7 @@
 #include "editor/frmmain.h"
 
 #include "runtime/application.h"
+#include "support/filebytes.h"
 #include "support/modal.h"
 
 #include <QDir>
@@ -36,11 +37,7 @@ QStringList contents(const QString& folder)
     return found;
 }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readBytes;
 
 // The child: the program's own application object, and Open twice through
 // the real file box, first a bare name in the folder it starts in, then the
