@@ -17,12 +17,14 @@ function(kt_add_fuzz_tests dir)
   foreach(target textfile edits numbers)
     set(program ${dir}/fuzz_${target}${CMAKE_EXECUTABLE_SUFFIX})
     set(work ${dir}/fuzz-work/${target})
-    set(common -DPROGRAM=${program} -DWORK=${work} -DCORPUS=${KT_FUZZ_SOURCE_DIR}/corpus/${target}
+    set(common -DPROGRAM=${program} -DCORPUS=${KT_FUZZ_SOURCE_DIR}/corpus/${target}
                -DDICT=${KT_FUZZ_SOURCE_DIR}/${target}.dict)
+    # Each test empties its own folder first: a shared one would be removed
+    # under the other test when ctest runs them side by side.
     add_test(NAME fuzz_${target}_replay
-             COMMAND ${CMAKE_COMMAND} ${common} -DSECONDS=0 -P ${KT_FUZZ_SOURCE_DIR}/run.cmake)
+             COMMAND ${CMAKE_COMMAND} ${common} -DWORK=${work}-replay -DSECONDS=0 -P ${KT_FUZZ_SOURCE_DIR}/run.cmake)
     add_test(NAME fuzz_${target}
-             COMMAND ${CMAKE_COMMAND} ${common} -DSECONDS=${KT_FUZZ_SECONDS} -P ${KT_FUZZ_SOURCE_DIR}/run.cmake)
+             COMMAND ${CMAKE_COMMAND} ${common} -DWORK=${work} -DSECONDS=${KT_FUZZ_SECONDS} -P ${KT_FUZZ_SOURCE_DIR}/run.cmake)
     set_tests_properties(fuzz_${target}_replay fuzz_${target} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300
                          LABELS fuzz)
   endforeach()
