@@ -378,15 +378,21 @@ bool attribute(int fd, const QByteArray& name, QByteArray& value)
     }
 }
 
-bool sameAttributes(int a, int b)
+// Every extended attribute of the file with its value, by name.
+using Attributes = QList<std::pair<QByteArray, QByteArray>>;
+
+bool attributes(int fd, Attributes& all)
 {
-    QList<QByteArray> names, others;
-    if (!attributeNames(a, names) || !attributeNames(b, others) || names != others)
+    QList<QByteArray> names;
+    if (!attributeNames(fd, names))
         return false;
-    QByteArray value, other;
-    for (const QByteArray& name : std::as_const(names))
-        if (!attribute(a, name, value) || !attribute(b, name, other) || value != other)
+    all.clear();
+    for (const QByteArray& name : std::as_const(names)) {
+        QByteArray value;
+        if (!attribute(fd, name, value))
             return false;
+        all.append({name, value});
+    }
     return true;
 }
 #endif
@@ -403,15 +409,16 @@ bool makeTwin(int old, const struct stat& was, int made)
 #ifdef Q_OS_LINUX
     // After the owner, which clears capabilities; the folder's default ACL
     // and labels that the new file was born with go first.
-    QList<QByteArray> names, born;
-    if (!attributeNames(old, names) || !attributeNames(made, born))
+    Attributes wanted;
+    QList<QByteArray> born;
+    if (!attributes(old, wanted) || !attributeNames(made, born))
         return false;
     for (const QByteArray& name : std::as_const(born))
-        if (!names.contains(name) && ::fremovexattr(made, name.constData()) != 0)
+        if (std::none_of(wanted.cbegin(), wanted.cend(), [&](const auto& a) { return a.first == name; })
+            && ::fremovexattr(made, name.constData()) != 0)
             return false;
-    QByteArray value;
-    for (const QByteArray& name : std::as_const(names))
-        if (!attribute(old, name, value) || ::fsetxattr(made, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+    for (const auto& [name, value] : std::as_const(wanted))
+        if (::fsetxattr(made, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
             return false;
 #endif
     // Last: an ACL written sets the group bits, the mode then the ACL's mask.
@@ -419,7 +426,8 @@ bool makeTwin(int old, const struct stat& was, int made)
         return false;
     bool same = st.st_uid == was.st_uid && st.st_gid == was.st_gid && st.st_mode == was.st_mode;
 #ifdef Q_OS_LINUX
-    same = same && sameAttributes(old, made);
+    Attributes now;
+    same = same && attributes(made, now) && now == wanted;
 #endif
     return same;
 }
