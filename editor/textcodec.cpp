@@ -12,6 +12,13 @@
 #include <array>
 #include <memory>
 
+#if defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace kelvane {
 
 namespace {
@@ -227,7 +234,12 @@ QString encodingName(Encoding encoding)
     case Encoding::Local:
         break;
     }
+#ifdef Q_OS_WIN
+    // The toolkit calls it only "Locale"; the user knows it by its number.
+    return QStringLiteral("Windows-%1").arg(::GetACP());
+#else
     return QString::fromLatin1(QStringConverter::nameForEncoding(QStringConverter::System));
+#endif
 }
 
 std::optional<QString> decodeIn(const QByteArray& bytes, Encoding encoding)
