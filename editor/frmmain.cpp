@@ -416,6 +416,13 @@ void frmmain::openfile(const QString& path)
     }
 }
 
+void frmmain::showWith(const QString& path)
+{
+    show();
+    if (!path.isEmpty())
+        QTimer::singleShot(0, this, [this, path] { runtime::guard([&] { openfile(path); }); });
+}
+
 void frmmain::openFileName()
 {
     if (!loadfile(cdlcommon->FileName))

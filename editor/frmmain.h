@@ -85,6 +85,9 @@ public:
     // Open of a name given rather than chosen in the file box (the command
     // line's): the name goes into FileName, then everything as Open.
     void openfile(const QString& path);
+    // The window shown, then `path` (if any) opened from the event loop, so
+    // that the progress box has a window to show over.
+    void showWith(const QString& path);
 
     void mnucut_Click();
     void mnucopy_Click();

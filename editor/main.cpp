@@ -8,8 +8,6 @@
 #include "runtime/application.h"
 #include "runtime/commandline.h"
 
-#include <QTimer>
-
 #include <csignal>
 
 int main(int argc, char** argv)
@@ -33,11 +31,7 @@ int main(int argc, char** argv)
     // window if that is still open; Exit ends it at once.
     QApplication::setQuitOnLastWindowClosed(true);
     kelvane::frmmain window;
-    window.show();
-    // From the event loop, once the window is up, so that the progress box
-    // has a window to show over.
-    if (!line.file.isEmpty())
-        QTimer::singleShot(0, &window, [&window, &line] { runtime::guard([&] { window.openfile(line.file); }); });
+    window.showWith(line.file);
     const int code = app.exec();
     window.txtkeimeno->leaveDocument();
     return code;

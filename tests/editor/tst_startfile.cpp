@@ -50,12 +50,11 @@ runtime::CommandLine start(frmmain& w, const QString& folder, const QString& arg
     QDir::setCurrent(folder);
     const runtime::CommandLine line = runtime::parseCommandLine({QStringLiteral("kelvane"), argument}, {"", true});
     QDir::setCurrent(before);
-    w.show();
+    w.showWith(line.file);
+    // Posted after the open; the wait looks at it only between the events of
+    // its own loop, so once the open has returned.
     bool done = false;
-    QTimer::singleShot(0, &w, [&] {
-        runtime::guard([&] { w.openfile(line.file); });
-        done = true;
-    });
+    QTimer::singleShot(0, &w, [&] { done = true; });
     if (!QTest::qWaitFor([&] { return done; }, 10000))
         qFatal("the file named at start was not opened");
     return line;
