@@ -708,7 +708,7 @@ void tst_files::openFailures_data()
     QTest::newRow("Latin-1 with ÿ") << QStringLiteral("latin1.txt") << QByteArray("caf\xE9 \xFF\n");
     QTest::newRow("each undefined in the other") << QStringLiteral("mixed.txt") << QByteArray("\xAA and \xAE");
     QTest::newRow("a C1 control and ISO's ͺ") << QStringLiteral("c1.txt") << QByteArray("\x81\xAA");
-    QTest::newRow("UTF-16 mark, odd length") << QStringLiteral("odd.txt") << QByteArray("\xFF\xFEa");
+    QTest::newRow("UTF-16 mark, odd length") << QStringLiteral("odd.txt") << QByteArray("\xFF\xFE" "a");
 }
 
 // A failed Open tells the user and changes nothing but FileName.

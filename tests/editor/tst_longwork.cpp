@@ -444,8 +444,9 @@ void tst_longwork::cancelledOpen()
     HeldWork held(holdFrom);
     bool pressed = false;
     whenBoxShows(w, [&](QDialog* box) {
-        // A loaded machine may show the box before the worker got that far.
-        QTest::qWaitFor([&] { return held.asked >= holdFrom; }, 10000);
+        // A loaded machine may show the box before the worker got that far;
+        // whether it did is checked once the Open has returned.
+        (void)QTest::qWaitFor([&] { return held.asked >= holdFrom; }, 10000);
         QPushButton* cancel = box->findChild<QPushButton*>(QStringLiteral("cmdcancel"));
         QTest::mouseClick(cancel, Qt::LeftButton);
         pressed = true;
