@@ -20,6 +20,7 @@
 #include "support/filebytes.h"
 #include "support/filesystem.h"
 #include "support/modal.h"
+#include "support/process.h"
 #include "support/scripted.h"
 
 #include <QDir>
@@ -64,7 +65,10 @@ using testsupport::SmallFileSystem;
 
 namespace {
 
+using testsupport::Ran;
 using testsupport::readBytes;
+using testsupport::runProcess;
+using testsupport::tryWriteBytes;
 
 const QString title = QStringLiteral("Λάθος επιλογή!");
 const QString question = QStringLiteral("Να αντικατασταθεί?");
@@ -95,11 +99,6 @@ QString filePath(const QTemporaryDir& dir, const QString& name)
     return QDir::toNativeSeparators(dir.filePath(name));
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList entries(const QString& folder)
 {
@@ -113,7 +112,7 @@ QStringList entries(const QString& folder)
 void openEdited(frmmain& w, const QTemporaryDir& dir)
 {
     const QString before = filePath(dir, QStringLiteral("before.txt"));
-    QVERIFY(writeBytes(before, "before\r\n"));
+    QVERIFY(tryWriteBytes(before, "before\r\n"));
     open(w, before);
     QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane - ") + before);
     w.txtkeimeno->insertPlainText(QStringLiteral("edited "));
@@ -347,7 +346,7 @@ void tst_disk::openUpToTheLimit()
     for (int i = 0; bytes.size() < size; ++i)
         bytes += i % 16 == 15 ? '\n' : char('a' + i % 26);
     bytes.truncate(size);
-    QVERIFY(writeBytes(path, bytes));
+    QVERIFY(tryWriteBytes(path, bytes));
 
     frmmain w;
     ScriptedMessages messages;
@@ -456,7 +455,7 @@ void tst_disk::saveAsKeepsTheFile()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("α")) && QDir(dir.path()).mkdir(QStringLiteral("β")));
     const QString doc = filePath(dir, QStringLiteral("α/doc.txt"));
     const QByteArray old = "το παλιό κείμενο\r\nδύο γραμμές\r\n";
-    QVERIFY(writeBytes(doc, old));
+    QVERIFY(tryWriteBytes(doc, old));
     QCOMPARE(::chmod(native(doc).constData(), 0640), 0);
     QString chosen = doc;
     QStringList names{doc};
@@ -565,7 +564,7 @@ void tst_disk::saveAsInAFolderThatTakesNoNewFile()
     const QString path = filePath(top, QStringLiteral("φάκελος/doc.txt"));
     const QByteArray old = "το παλιό κείμενο\r\n";
     const QByteArray text = QByteArray("το νέο κείμενο, γραμμένο στη θέση του παλιού\r\n").repeated(3);
-    QVERIFY(writeBytes(path, old));
+    QVERIFY(tryWriteBytes(path, old));
     if (root) {
         const Account fileOwner = owner == QLatin1String("user") ? *user : Account{0, 0};
         QCOMPARE(::chown(native(path).constData(), fileOwner.uid, fileOwner.gid), 0);
@@ -579,25 +578,25 @@ void tst_disk::saveAsInAFolderThatTakesNoNewFile()
 
     QList<QString> shown;
     if (child) {
-        QProcess process;
         // The user's own cache folder takes the copy of the old bytes where
         // the file's folder takes none.
         const QString cache = filePath(top, QStringLiteral("cache"));
         QVERIFY(QDir(top.path()).mkdir(QStringLiteral("cache")));
         QCOMPARE(::chown(native(cache).constData(), user->uid, user->gid), 0);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
-        process.setProcessEnvironment(environment);
-        process.start(setpriv, {QStringLiteral("--reuid=%1").arg(user->uid), QStringLiteral("--regid=%1").arg(user->gid),
-                              QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                              QStringLiteral("--save-as"), path, QString::fromUtf8(text)});
-        QVERIFY(process.waitForFinished(60000));
-        const QByteArray out = process.readAllStandardOutput();
-        if (process.exitCode() == 126 || !out.startsWith("started\n"))
+        testsupport::Spawn how;
+        how.environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        how.deadlineMs = 60000;
+        const Ran ran = runProcess(setpriv, {QStringLiteral("--reuid=%1").arg(user->uid),
+                                             QStringLiteral("--regid=%1").arg(user->gid), QStringLiteral("--clear-groups"),
+                                             QCoreApplication::applicationFilePath(), QStringLiteral("--save-as"), path,
+                                             QString::fromUtf8(text)},
+                                   how);
+        QVERIFY(ran.ended);
+        const QByteArray& out = ran.out;
+        if (ran.code == 126 || !out.startsWith("started\n"))
             QSKIP(qPrintable(QStringLiteral("the user 'nobody' cannot run this test program here: %1")
-                                 .arg(QString::fromLocal8Bit(process.readAllStandardError()))));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
+                                 .arg(QString::fromLocal8Bit(ran.err))));
+        QVERIFY(ran.ok());
         shown = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts).mid(1);
         QCOMPARE(entries(cache + QStringLiteral("/kelvane")), QStringList());
     } else {
@@ -653,7 +652,7 @@ void tst_disk::namesAsTheFileBoxGivesThem()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = filePath(dir, name);
-    QVERIFY(writeBytes(path, "old\r\n"));
+    QVERIFY(tryWriteBytes(path, "old\r\n"));
 
     frmmain w;
     ScriptedMessages messages({runtime::AnswerYes});
@@ -693,7 +692,7 @@ void tst_disk::realBoxGivesTheNameAsTyped()
     QFETCH(QString, name);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(writeBytes(dir.filePath(name), "typed\r\n"));
+    QVERIFY(tryWriteBytes(dir.filePath(name), "typed\r\n"));
     frmmain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -760,33 +759,6 @@ void removeCopies(const QString& folder)
                 QFile::remove(place + u'/' + name);
 }
 
-struct Ran {
-    bool crashed = false;
-    int code = -1; // the exit code, or the signal that ended it
-    QByteArray out;
-};
-
-Ran run(const QString& program, const QStringList& arguments, bool traced = false)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The leak check cannot run under a tracer.
-    if (traced)
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Ran ran;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        return ran;
-    }
-    ran.crashed = process.exitStatus() == QProcess::CrashExit;
-    ran.code = process.exitCode();
-    ran.out = process.readAllStandardOutput();
-    return ran;
-}
-
 const QString helper = QStringLiteral(KT_SAVEHELPER);
 
 // The system calls at which a save changes something on disk.
@@ -817,12 +789,12 @@ public:
     KernelSetting(const QString& path, const QByteArray& value) : m_path(path)
     {
         m_before = readBytes(path).trimmed();
-        m_set = m_before == value || writeBytes(path, value + '\n');
+        m_set = m_before == value || tryWriteBytes(path, value + '\n');
     }
     ~KernelSetting()
     {
         if (m_set)
-            writeBytes(m_path, m_before + '\n');
+            tryWriteBytes(m_path, m_before + '\n');
     }
     KernelSetting(const KernelSetting&) = delete;
     KernelSetting& operator=(const KernelSetting&) = delete;
@@ -836,10 +808,8 @@ private:
 
 QByteArray tool(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray("<failed>");
+    const Ran ran = runProcess(program, arguments);
+    return ran.ok() ? ran.out : QByteArray("<failed>");
 }
 
 // Everything of a file that a save must keep: owner, group, mode, ACL and
@@ -902,14 +872,14 @@ void tst_disk::saveSurvivesAKill()
     const QString source = filePath(dir, QStringLiteral("new.txt"));
     const QByteArray old = lines(500, 'o');
     const QByteArray text = lines(count, letter);
-    QVERIFY(writeBytes(source, text));
+    QVERIFY(tryWriteBytes(source, text));
     const bool root = ::geteuid() == 0;
 
     const auto save = [&](const QStringList& trace) {
         removeCopies(folder);
         QFile::remove(doc);
         QFile::remove(second);
-        if (!writeBytes(doc, old)
+        if (!tryWriteBytes(doc, old)
             || (kind == QLatin1String("two names") && ::link(native(doc).constData(), native(second).constData()) != 0))
             return Ran{};
         std::optional<Immutable> immutable;
@@ -919,9 +889,9 @@ void tst_disk::saveSurvivesAKill()
             else
                 ::chmod(native(folder).constData(), 0555);
         }
-        const Ran ran = run(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq")} + trace
-                                        + QStringList{QStringLiteral("--"), helper, doc, source},
-                            true);
+        const Ran ran = runProcess(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq")} + trace
+                                               + QStringList{QStringLiteral("--"), helper, doc, source},
+                                   testsupport::underTracer());
         ::chmod(native(folder).constData(), 0755);
         return ran;
     };
@@ -1003,11 +973,11 @@ void tst_disk::signalsWaitForTheWriteInPlace()
     const QString source = filePath(dir, QStringLiteral("new.txt"));
     const QByteArray old = lines(400000, 'o');
     const QByteArray text = lines(1200000, 'n');
-    QVERIFY(writeBytes(source, text));
-    QVERIFY(writeBytes(doc, old));
+    QVERIFY(tryWriteBytes(source, text));
+    QVERIFY(tryWriteBytes(doc, old));
     QCOMPARE(::link(native(doc).constData(), native(second).constData()), 0);
 
-    const Ran ran = run(helper, {doc, source, QStringLiteral("--then"), then});
+    const Ran ran = runProcess(helper, {doc, source, QStringLiteral("--then"), then});
     if (!ran.out.contains("mid-write"))
         QSKIP("the write ended before the signal could be sent in its middle");
     if (then == QLatin1String("exit")) {
@@ -1040,17 +1010,17 @@ void tst_disk::exitWaitsForTheOldBytesBack()
     const QString doc = filePath(dir, QStringLiteral("doc.txt"));
     const QString source = filePath(dir, QStringLiteral("new.txt"));
     const QByteArray old = lines(400000, 'o');
-    QVERIFY(writeBytes(source, lines(1200000, 'n')));
-    QVERIFY(writeBytes(doc, old));
+    QVERIFY(tryWriteBytes(source, lines(1200000, 'n')));
+    QVERIFY(tryWriteBytes(doc, old));
     QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second.txt"))).constData()), 0);
     const QStringList before = entries(dir.path());
 
-    const Ran ran = run(strace,
-                        {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                         QStringLiteral("-e"), QStringLiteral("trace=pwrite64"), QStringLiteral("-e"),
-                         QStringLiteral("inject=pwrite64:delay_exit=50000"), QStringLiteral("--"), helper, doc, source,
-                         QStringLiteral("--then"), QStringLiteral("give up, exit")},
-                        true);
+    const Ran ran = runProcess(strace,
+                               {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                QStringLiteral("-e"), QStringLiteral("trace=pwrite64"), QStringLiteral("-e"),
+                                QStringLiteral("inject=pwrite64:delay_exit=50000"), QStringLiteral("--"), helper, doc,
+                                source, QStringLiteral("--then"), QStringLiteral("give up, exit")},
+                               testsupport::underTracer());
     if (!ran.out.contains("mid-write"))
         QSKIP("strace cannot trace a process here, or the write ended before it could be given up");
     QCOMPARE(ran.crashed, false);
@@ -1105,14 +1075,15 @@ void tst_disk::linksAsTheKernelFollowsThem()
     QCOMPARE(::chmod(native(top.filePath(QStringLiteral("shared"))).constData(), sticky ? 01777 : 0777), 0);
     const QString target = top.filePath(targetExists ? QStringLiteral("secret/doc.txt") : QStringLiteral("secret/new.txt"));
     const QByteArray old = "root's own text\n";
-    QVERIFY(writeBytes(top.filePath(QStringLiteral("secret/doc.txt")), old));
+    QVERIFY(tryWriteBytes(top.filePath(QStringLiteral("secret/doc.txt")), old));
     const QString link = top.filePath(QStringLiteral("shared/link.txt"));
     if (owner == QLatin1String("root")) {
         QCOMPARE(::symlink(native(target).constData(), native(link).constData()), 0);
     } else {
-        const Ran planted = run(setpriv, {QStringLiteral("--reuid=%1").arg(other->uid),
-                                          QStringLiteral("--regid=%1").arg(other->gid), QStringLiteral("--clear-groups"),
-                                          QStringLiteral("ln"), QStringLiteral("-s"), target, link});
+        const Ran planted = runProcess(setpriv, {QStringLiteral("--reuid=%1").arg(other->uid),
+                                                 QStringLiteral("--regid=%1").arg(other->gid),
+                                                 QStringLiteral("--clear-groups"), QStringLiteral("ln"),
+                                                 QStringLiteral("-s"), target, link});
         QCOMPARE(planted.code, 0);
         QCOMPARE(statOf(link, false).st_uid, other->uid);
     }
@@ -1147,8 +1118,8 @@ void tst_disk::linksAsTheKernelFollowsThem()
     QCOMPARE(entries(top.filePath(QStringLiteral("secret"))), secret);
 
     // The shell's redirect through the same link goes where the save went.
-    const Ran shell = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(": >> \"$1\""),
-                                                      QStringLiteral("sh"), link});
+    const Ran shell = runProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(": >> \"$1\""),
+                                                             QStringLiteral("sh"), link});
     QCOMPARE(shell.code == 0, followed);
 #endif
 }
@@ -1178,7 +1149,7 @@ void tst_disk::othersFilesInAStickyFolder()
     QVERIFY(top.isValid());
     QCOMPARE(::chmod(native(top.path()).constData(), 01777), 0);
     const QString doc = filePath(top, QStringLiteral("nobody's.txt"));
-    QVERIFY(writeBytes(doc, "nobody's text\n"));
+    QVERIFY(tryWriteBytes(doc, "nobody's text\n"));
     QCOMPARE(::chown(native(doc).constData(), other->uid, other->gid), 0);
     QCOMPARE(::chmod(native(doc).constData(), 0666), 0);
 
@@ -1186,8 +1157,8 @@ void tst_disk::othersFilesInAStickyFolder()
     QCOMPARE(readBytes(doc), QByteArray(protectedFiles ? "nobody's text\n" : "root's text\n"));
     QCOMPARE(statOf(doc).st_uid, other->uid);
     QCOMPARE(entries(top.path()), QStringList{QStringLiteral("nobody's.txt")});
-    const Ran shell = run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(": >> \"$1\""),
-                                                      QStringLiteral("sh"), doc});
+    const Ran shell = runProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral(": >> \"$1\""),
+                                                             QStringLiteral("sh"), doc});
     QCOMPARE(shell.code == 0, !protectedFiles);
 #endif
 }
@@ -1218,7 +1189,7 @@ void tst_disk::newFileIsTheOldOnesTwin()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString doc = filePath(dir, QStringLiteral("doc.txt"));
-    QVERIFY(writeBytes(doc, "old\n"));
+    QVERIFY(tryWriteBytes(doc, "old\n"));
     QCOMPARE(::chmod(native(doc).constData(), 0640), 0);
     if (ownAcl) {
         if (tool(setfacl, {QStringLiteral("-m"), QStringLiteral("u:nobody:rw,m::rw"), doc}) == "<failed>")
@@ -1271,12 +1242,12 @@ void tst_disk::fileSizeLimit()
     const QString doc = filePath(dir, QStringLiteral("f/doc.txt"));
     const QString source = filePath(dir, QStringLiteral("new.txt"));
     const QByteArray old = lines(100, 'o');
-    QVERIFY(writeBytes(doc, old));
-    QVERIFY(writeBytes(source, lines(1000, 'n')));
+    QVERIFY(tryWriteBytes(doc, old));
+    QVERIFY(tryWriteBytes(source, lines(1000, 'n')));
     if (twoNames)
         QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second.txt"))).constData()), 0);
 
-    const Ran ran = run(helper, {doc, source, QStringLiteral("--fsize"), QStringLiteral("16384")});
+    const Ran ran = runProcess(helper, {doc, source, QStringLiteral("--fsize"), QStringLiteral("16384")});
     QCOMPARE(ran.crashed, false);
     QCOMPARE(ran.code, 1);
     QVERIFY2(ran.out.contains(qt_error_string(EFBIG).toUtf8()), ran.out.constData());
@@ -1322,9 +1293,9 @@ void tst_disk::fullFileSystem()
     const QString doc = filePath(dir, QStringLiteral("doc.txt"));
     const QByteArray old = QByteArray(oldSize, 'o');
     if (oldSize > 0)
-        QVERIFY(writeBytes(doc, old));
+        QVERIFY(tryWriteBytes(doc, old));
     for (int i = 0; fillInodes; ++i)
-        fillInodes = writeBytes(filePath(dir, QStringLiteral("filler%1").arg(i)), QByteArray());
+        fillInodes = tryWriteBytes(filePath(dir, QStringLiteral("filler%1").arg(i)), QByteArray());
     const QStringList before = entries(dir.path());
 
     const QByteArray text = QByteArray(newSize, 'n');
@@ -1383,7 +1354,7 @@ void tst_disk::growingFileOpensAsItWas()
     QVERIFY(dir.isValid());
     const QString log = filePath(dir, QStringLiteral("live.log"));
     const QByteArray start = lines(100000, 'l');
-    QVERIFY(writeBytes(log, start));
+    QVERIFY(tryWriteBytes(log, start));
     std::atomic_bool going{true};
     std::thread writer([&] {
         const int fd = ::open(native(log).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -1433,7 +1404,7 @@ void tst_disk::leftoversOfKilledSaves()
     const QString living = QStringLiteral(".kelvane-%1-living00").arg(::getppid());
     const QString copy = QStringLiteral("doc.txt.kelvane-copy-%1").arg(gone);
     for (const QString& name : {dead, recent, living, copy, QStringLiteral("doc.txt")})
-        QVERIFY(writeBytes(filePath(dir, name), "left\n"));
+        QVERIFY(tryWriteBytes(filePath(dir, name), "left\n"));
     const struct timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
     for (const QString& name : {dead, living, copy})
         QCOMPARE(::utimensat(AT_FDCWD, native(filePath(dir, name)).constData(), longAgo, 0), 0);
@@ -1462,7 +1433,7 @@ void tst_disk::abandonedSaveLeavesTheOldFile()
     QVERIFY(dir.isValid());
     const QString doc = filePath(dir, QStringLiteral("doc.txt"));
     if (kind != QLatin1String("new"))
-        QVERIFY(writeBytes(doc, "old\n"));
+        QVERIFY(tryWriteBytes(doc, "old\n"));
 #ifdef Q_OS_UNIX
     if (kind == QLatin1String("two names"))
         QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
@@ -1515,7 +1486,7 @@ void tst_disk::saveGivenUpHalfWayInPlace()
     const QString doc = filePath(dir, QStringLiteral("doc.txt"));
     const QByteArray old = lines(oldLines, 'o');
     const QByteArray text = lines(newLines, 'n');
-    QVERIFY(writeBytes(doc, old));
+    QVERIFY(tryWriteBytes(doc, old));
     QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
     const QStringList before = entries(dir.path());
 
@@ -1559,7 +1530,7 @@ void tst_disk::nextSaveWaitsForOneGivenUp()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString doc = filePath(dir, QStringLiteral("doc.txt"));
-    QVERIFY(writeBytes(doc, lines(400000, 'o')));
+    QVERIFY(tryWriteBytes(doc, lines(400000, 'o')));
     QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
     const QStringList before = entries(dir.path());
 
@@ -1644,7 +1615,7 @@ void tst_disk::copyGoesToNoFolderOfAnothers()
             QCOMPARE(::chown(native(kelvane).constData(), user->uid, user->gid), 0);
     }
     const QString doc = folder + QStringLiteral("/doc.txt");
-    QVERIFY(writeBytes(doc, "old\n"));
+    QVERIFY(tryWriteBytes(doc, "old\n"));
     const QByteArray before = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", native(home));
     bool saved;

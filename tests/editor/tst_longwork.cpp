@@ -12,6 +12,7 @@
 #include "runtime/application.h"
 #include "support/fileanswer.h"
 #include "support/filebytes.h"
+#include "support/process.h"
 #include "support/scripted.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -32,7 +33,6 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -623,24 +623,17 @@ void tst_longwork::endsWhileStuck()
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("παλιό.txt"));
     writeBytes(target, "παλιό\n");
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(mark), how);
-    env.insert(QStringLiteral("KT_LONGWORK_FILE"), target);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
+    testsupport::Spawn spawn;
+    spawn.environment.insert(QLatin1String(mark), how);
+    spawn.environment.insert(QStringLiteral("KT_LONGWORK_FILE"), target);
+    spawn.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    spawn.merged = true;
+    spawn.deadlineMs = 60000;
     QElapsedTimer took;
     took.start();
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("endsWhileStuck:") + how});
-    const bool ended = child.waitForFinished(60000);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    const QByteArray out = child.readAll();
-    QVERIFY2(ended, out.constData());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+    const testsupport::Ran ran = testsupport::runSelf({QStringLiteral("endsWhileStuck:") + how}, spawn);
+    const QByteArray& out = ran.out;
+    QVERIFY2(ran.ok(), out.constData());
     QVERIFY2(out.contains("stuck\n"), out.constData());
     QVERIFY2(!out.contains("returned"), out.constData());
     qInfo("ended %lld ms after its start", took.elapsed());
@@ -703,30 +696,22 @@ void tst_longwork::endWaitsForAWriteInPlace()
     const QString second = dir.filePath(QStringLiteral("second.txt"));
     writeBytes(target, old);
     QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()), 0);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(mark), mine);
-    env.insert(QStringLiteral("KT_LONGWORK_FILE"), target);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The leak check cannot run under a tracer.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                         QStringLiteral("-e"), QStringLiteral("trace=pwrite64"), QStringLiteral("-e"),
-                         QStringLiteral("inject=pwrite64:delay_exit=300000"), QStringLiteral("--"),
-                         QCoreApplication::applicationFilePath(),
-                         QStringLiteral("endWaitsForAWriteInPlace:") + QString::fromUtf8(QTest::currentDataTag())});
-    const bool ended = child.waitForFinished(120000);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    const QByteArray out = child.readAll();
-    QVERIFY2(ended, out.constData());
-    if (child.exitCode() != 0 && out.contains("ptrace"))
+    testsupport::Spawn how = testsupport::underTracer();
+    how.environment.insert(QLatin1String(mark), mine);
+    how.environment.insert(QStringLiteral("KT_LONGWORK_FILE"), target);
+    how.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    how.merged = true;
+    const testsupport::Ran ran = testsupport::runProcess(
+        strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                 QStringLiteral("-e"), QStringLiteral("trace=pwrite64"), QStringLiteral("-e"),
+                 QStringLiteral("inject=pwrite64:delay_exit=300000"), QStringLiteral("--"),
+                 QCoreApplication::applicationFilePath(),
+                 QStringLiteral("endWaitsForAWriteInPlace:") + QString::fromUtf8(QTest::currentDataTag())},
+        how);
+    QVERIFY2(ran.ended, ran.out.constData());
+    if (ran.code != 0 && ran.out.contains("ptrace"))
         QSKIP("strace cannot trace a process here (ptrace refused)");
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+    QVERIFY2(ran.ok(), ran.out.constData());
     QVERIFY(readBytes(target) == old);
     QCOMPARE(namesIn(dir), QStringList({QStringLiteral("doc.txt"), QStringLiteral("second.txt")}));
 #endif

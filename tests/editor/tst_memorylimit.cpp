@@ -13,12 +13,12 @@
 #include "editor/textfile.h"
 
 #include "support/fileanswer.h"
+#include "support/process.h"
 #include "support/scripted.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -209,15 +209,11 @@ void tst_memorylimit::openHeedsTheAddressSpaceLimit()
         QCOMPARE(w.txtkeimeno->Text().size(), QFileInfo(small).size());
         return;
     }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(mark), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("openHeedsTheAddressSpaceLimit")});
-    QVERIFY(child.waitForFinished(120000));
-    const QByteArray out = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+    testsupport::Spawn how;
+    how.environment.insert(QLatin1String(mark), QStringLiteral("1"));
+    how.merged = true;
+    const testsupport::Ran ran = testsupport::runSelf({QStringLiteral("openHeedsTheAddressSpaceLimit")}, how);
+    QVERIFY2(ran.ok(), ran.out.constData());
 #endif
 }
 

@@ -7,13 +7,13 @@
 #include "runtime/application.h"
 #include "support/filebytes.h"
 #include "support/modal.h"
+#include "support/process.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,22 +125,18 @@ void tst_nosettings::openTwiceKeepsNoSettings()
     }
     const QStringList before = contents(home.path());
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    testsupport::Spawn how;
+    how.environment.insert(QStringLiteral("HOME"), home.path());
+    how.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     // The font library's cache is the system's, not a setting of ours.
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
-    child.setProcessEnvironment(env);
-    child.setWorkingDirectory(work.path());
-    child.start(QCoreApplication::applicationFilePath(),
-                {QLatin1String(kChild), QDir::toNativeSeparators(work.filePath(QStringLiteral("b.txt")))});
-    QVERIFY(child.waitForFinished(120000));
-    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(err));
+    how.environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    how.folder = work.path();
+    const testsupport::Ran ran = testsupport::runSelf(
+        {QLatin1String(kChild), QDir::toNativeSeparators(work.filePath(QStringLiteral("b.txt")))}, how);
+    QVERIFY2(ran.ok(), ran.err.constData());
 
     QMap<QString, QString> seen;
-    for (const QString& line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+    for (const QString& line : QString::fromLocal8Bit(ran.out).split(u'\n', Qt::SkipEmptyParts))
         seen.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
     QVERIFY2(!seen.contains(QStringLiteral("unexpected")), qPrintable(seen.value(QStringLiteral("unexpected"))));
 

@@ -58,13 +58,7 @@ using testsupport::SmallFileSystem;
 namespace {
 
 using testsupport::readBytes;
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
+using testsupport::tryWriteBytes;
 
 // The read-only permission on a file for as long as it lives.
 class ReadOnly {
@@ -177,7 +171,7 @@ void tst_kelvane_faults::saveAsFailureKeepsTheOldFile()
     }
     const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("παλιό.txt")));
     const QByteArray old = QStringLiteral("Το παλιό αρχείο, που πρέπει να μείνει.\r\n").toUtf8();
-    QVERIFY(writeBytes(path, old));
+    QVERIFY(tryWriteBytes(path, old));
     QStringList names{QStringLiteral("παλιό.txt")};
     if (twoNames) {
         names.append(QStringLiteral("δεύτερο.txt"));
@@ -253,7 +247,7 @@ void tst_kelvane_faults::openAgainFreesTheOldDocument()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = QDir::toNativeSeparators(dir.filePath(QStringLiteral("μεγάλο.txt")));
-    QVERIFY(writeBytes(path, largeText(50 * 1024 * 1024)));
+    QVERIFY(tryWriteBytes(path, largeText(50 * 1024 * 1024)));
 
     frmmain w;
     ScriptedMessages messages;

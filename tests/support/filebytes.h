@@ -13,11 +13,16 @@
 
 namespace testsupport {
 
-inline void writeBytes(const QString& path, const QByteArray& bytes)
+// False where the file cannot be made or written whole.
+inline bool tryWriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QVERIFY2(tryWriteBytes(path, bytes), qPrintable(path));
 }
 
 // A file that cannot be read compares unequal to any bytes a test expects.
