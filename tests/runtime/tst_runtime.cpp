@@ -505,7 +505,8 @@ void tst_runtime::focusCueInTheBoxes()
     QStringList met;
     QStringList faults;
     testsupport::whenModal([&](QWidget* box) {
-        QTest::qWaitForWindowActive(box);
+        if (!QTest::qWaitForWindowActive(box))
+            faults.append(QStringLiteral("the box never became the active window"));
         met = testsupport::tabRoundChecked(faults);
         static_cast<QDialog*>(box)->reject();
     });
