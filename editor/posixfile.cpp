@@ -267,9 +267,10 @@ qint64 writerOf(const QByteArray& name)
     return ok && pid > 0 ? pid : -1;
 }
 
-// The new texts that a killed save left in the folder. Only ours, whose
-// writer is gone, and untouched for a while: a writer on another machine
-// that shares the folder has a process id of its own machine.
+// The new texts and unfinished copies that a killed save left in the
+// folder. Only ours, whose writer is gone, and untouched for a while: a
+// writer on another machine that shares the folder has a process id of its
+// own machine.
 void removeLeftovers(const Folder& folder)
 {
     const int fd = openAt(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY);
@@ -586,6 +587,8 @@ public:
             error = errno;
         }
         if (openCache(m_cache)) {
+            // Copies cut short by a kill are never a user's to keep.
+            removeLeftovers(m_cache);
             if (make(m_cache, beside ? beside->base : QByteArray("kelvane"), from, size, suffix))
                 return;
             if (error == EACCES || error == EPERM || error == EROFS)

@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -234,6 +235,7 @@ private slots:
     void fullFileSystem();
     void longestPath();
     void growingFileOpensAsItWas();
+    void leftoversOfKilledSaves_data();
     void leftoversOfKilledSaves();
     void abandonedSaveLeavesTheOldFile_data();
     void abandonedSaveLeavesTheOldFile();
@@ -1387,13 +1389,23 @@ void tst_disk::growingFileOpensAsItWas()
 // What a killed save left beside the file goes at the next save there:
 // only a new text whose writer is gone and which nobody touched for a
 // while; never a copy of old bytes, nor another process's file.
+void tst_disk::leftoversOfKilledSaves_data()
+{
+    QTest::addColumn<bool>("inCache");
+    QTest::newRow("beside the file") << false;
+    QTest::newRow("in the cache folder, for a folder that takes no new file") << true;
+}
+
 void tst_disk::leftoversOfKilledSaves()
 {
 #ifndef Q_OS_UNIX
     QSKIP("process ids are POSIX");
 #else
+    QFETCH(bool, inCache);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString place = inCache ? cacheFolder() : dir.path();
+    QVERIFY(QDir().mkpath(place));
     const pid_t gone = ::fork();
     if (gone == 0)
         ::_exit(0);
@@ -1403,16 +1415,37 @@ void tst_disk::leftoversOfKilledSaves()
     const QString recent = QStringLiteral(".kelvane-%1-recent00").arg(gone);
     const QString living = QStringLiteral(".kelvane-%1-living00").arg(::getppid());
     const QString copy = QStringLiteral("doc.txt.kelvane-copy-%1").arg(gone);
-    for (const QString& name : {dead, recent, living, copy, QStringLiteral("doc.txt")})
-        QVERIFY(tryWriteBytes(filePath(dir, name), "left\n"));
+    const QStringList planted{dead, recent, living, copy};
+    // The cache folder serves the whole run: what is planted there goes.
+    const auto unplant = qScopeGuard([&] {
+        if (inCache)
+            for (const QString& name : planted)
+                QFile::remove(place + u'/' + name);
+    });
+    for (const QString& name : planted)
+        QVERIFY(tryWriteBytes(place + u'/' + name, "left\n"));
     const struct timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
     for (const QString& name : {dead, living, copy})
-        QCOMPARE(::utimensat(AT_FDCWD, native(filePath(dir, name)).constData(), longAgo, 0), 0);
+        QCOMPARE(::utimensat(AT_FDCWD, native(place + u'/' + name).constData(), longAgo, 0), 0);
 
-    QVERIFY(saves(filePath(dir, QStringLiteral("doc.txt")), "new\n"));
-    QStringList left{living, recent, copy, QStringLiteral("doc.txt")};
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    QVERIFY(tryWriteBytes(doc, "old\n"));
+    QStringList left{living, recent, copy};
+    if (inCache) {
+        // Two names and a folder that takes nothing: written in place, with
+        // the copy of the old bytes in the cache folder.
+        QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
+        Immutable immutable(dir.path());
+        if (!immutable.set())
+            QSKIP(qPrintable(QStringLiteral("this file system cannot make a folder immutable (%1)").arg(immutable.error)));
+        QVERIFY(saves(doc, "new\n"));
+    } else {
+        QVERIFY(saves(doc, "new\n"));
+        left.append(QStringLiteral("doc.txt"));
+    }
+    QCOMPARE(readBytes(doc), QByteArray("new\n"));
     left.sort();
-    QCOMPARE(entries(dir.path()), left);
+    QCOMPARE(entries(place), left);
 #endif
 }
 
