@@ -8,6 +8,7 @@
 #include <QTextFormat>
 #include <QtGlobal>
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,13 @@ private:
 template <class F>
 void LineEnds::forEachBreak(QStringView text, F f)
 {
+    // f takes the break, and where it is if it asks for that.
+    auto found = [&f](End end, qsizetype at) {
+        if constexpr (std::is_invocable_v<F&, End, qsizetype>)
+            f(end, at);
+        else
+            f(end);
+    };
     const QChar* c = text.data();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -90,18 +98,18 @@ void LineEnds::forEachBreak(QStringView text, F f)
         if (ch > u'\r' && ch < 0x2029)
             continue;
         switch (ch) {
-        case u'\n': f(Lf); break;
+        case u'\n': found(Lf, i); break;
         case u'\r':
             if (i + 1 < n && c[i + 1] == u'\n') {
+                found(CrLf, i);
                 ++i;
-                f(CrLf);
             } else {
-                f(Cr);
+                found(Cr, i);
             }
             break;
-        case 0x2029: f(ParagraphSeparator); break;
-        case 0xFDD0: f(FrameStart); break;
-        case 0xFDD1: f(FrameEnd); break;
+        case 0x2029: found(ParagraphSeparator, i); break;
+        case 0xFDD0: found(FrameStart, i); break;
+        case 0xFDD1: found(FrameEnd, i); break;
         default: break;
         }
     }

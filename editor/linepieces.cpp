@@ -58,8 +58,6 @@ std::vector<LinePieces::Cut> LinePieces::cuts(QStringView text)
 {
     std::vector<Cut> out;
     const int b = bound();
-    const QChar* c = text.data();
-    const qsizetype n = text.size();
     int breaks = 0;
     qsizetype start = 0;
     auto line = [&](qsizetype end) {
@@ -68,20 +66,12 @@ std::vector<LinePieces::Cut> LinePieces::cuts(QStringView text)
             out.push_back({s, breaks});
         }
     };
-    // The breaks of LineEnds::forEachBreak, with their places.
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ch = c[i].unicode();
-        if (ch > u'\r' && ch < 0x2029)
-            continue;
-        if (ch != u'\n' && ch != u'\r' && ch != 0x2029 && ch != 0xFDD0 && ch != 0xFDD1)
-            continue;
-        line(i);
-        if (ch == u'\r' && i + 1 < n && c[i + 1] == u'\n')
-            ++i;
+    LineEnds::forEachBreak(text, [&](LineEnds::End end, qsizetype at) {
+        line(at);
         ++breaks;
-        start = i + 1;
-    }
-    line(n);
+        start = at + (end == LineEnds::CrLf ? 2 : 1);
+    });
+    line(text.size());
     return out;
 }
 
