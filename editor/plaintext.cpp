@@ -48,19 +48,30 @@ void PlainText::insert(QTextCursor& at, const QString& text, LineEnds& ends)
 {
     at.beginEditBlock();
     at.removeSelectedText();
-    // The document splits the paragraph at the cursor, and each new break
-    // takes the cursor's character format, whatever mark it may carry: each
-    // gets the mark of its own line end. The split paragraph's break stays
-    // where it was and now ends the last of them.
-    QTextBlock block = at.block();
-    at.insertText(text);
-    QTextCursor marks(at.document());
-    LineEnds::forEachBreak(text, [&](LineEnds::End end) {
+    // Each break goes in with the mark of its own line end, where the
+    // toolkit's insertText would give it the cursor's format, whatever mark
+    // that carries. (A mark set afterwards would be a format change in the
+    // same undo step, and the toolkit's redo then puts the caret past it.)
+    // The split paragraph's break stays where it was and ends the last line.
+    QTextCharFormat typing = at.charFormat();
+    typing.clearProperty(QTextFormat::ObjectType);
+    const QTextBlockFormat paragraph = at.blockFormat();
+    qsizetype from = 0;
+    LineEnds::forEachBreak(text, [&](LineEnds::End end, qsizetype i) {
+        if (i > from)
+            at.insertText(text.mid(from, i - from), typing);
         const bool own = end != ends.lineEnd();
-        LineEnds::markBreakAfter(marks, block, own ? end : -1);
+        QTextCharFormat mark = typing;
+        if (own)
+            mark.setProperty(LineEnds::kMark, int(end));
+        else
+            mark.clearProperty(LineEnds::kMark);
+        at.insertBlock(paragraph, mark);
         ends.noteOwn(own);
-        block = block.next();
+        from = i + (end == LineEnds::CrLf ? 2 : 1);
     });
+    if (from < text.size())
+        at.insertText(text.mid(from), typing);
     at.endEditBlock();
 }
 

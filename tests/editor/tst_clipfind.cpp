@@ -63,6 +63,8 @@ private slots:
     void pasteAtTheCaret();
     void pasteWithAnEmptyClipboardDeletesTheSelection();
     void pasteOfRichContentGivesPlainText();
+    void undoAndRedoOfAPaste_data();
+    void undoAndRedoOfAPaste();
 
     void find_data();
     void find();
@@ -199,6 +201,42 @@ void tst_clipfind::pasteWithAnEmptyClipboardDeletesTheSelection()
     w.mnupaste->trigger();
     QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("ad"));
     QCOMPARE(clipboard()->text(), QString());
+}
+
+void tst_clipfind::undoAndRedoOfAPaste_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("the text's own line end") << "ab\ncd" << 2 << 2 << "x\ny";
+    QTest::newRow("CR LF into a text of LF") << "ab\ncd" << 2 << 2 << "x\r\ny\r\n";
+    QTest::newRow("a lone CR into an empty text") << "" << 0 << 0 << "\r";
+    QTest::newRow("mixed line ends over a selection") << "ab\r\ncd" << 1 << 4 << "1\n2\r3";
+}
+
+// Undo gives the text back; redo gives the pasted text back, line ends and
+// all, with the caret after it as the paste left it.
+void tst_clipfind::undoAndRedoOfAPaste()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, pasted);
+    frmmain w;
+    clipboard()->setText(pasted);
+    selectIn(w.txtkeimeno, text, from, to);
+    w.mnupaste->trigger();
+    const QString after = w.txtkeimeno->Text();
+    const int caret = w.txtkeimeno->SelStart();
+    // A CR LF is one position, as every line end.
+    QCOMPARE(caret, from + int(QString(pasted).replace(QLatin1String("\r\n"), QLatin1String("\n")).size()));
+    w.txtkeimeno->undo();
+    QCOMPARE(w.txtkeimeno->Text(), text);
+    w.txtkeimeno->redo();
+    QCOMPARE(w.txtkeimeno->Text(), after);
+    QCOMPARE(w.txtkeimeno->SelStart(), caret);
+    QCOMPARE(w.txtkeimeno->SelLength(), 0);
 }
 
 void tst_clipfind::pasteOfRichContentGivesPlainText()
