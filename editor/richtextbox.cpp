@@ -206,14 +206,23 @@ void RichTextBox::insertPlainText(QTextCursor& at, const QString& text)
     at.beginEditBlock();
     const int from = at.selectionStart();
     PlainText::insert(at, text, m_ends);
-    keepPiecesShort(from, at.position());
+    keepPiecesShort(from, at.position(), at);
     at.endEditBlock();
 }
 
-void RichTextBox::keepPiecesShort(int from, int to)
+// Inside the edit's own undo step. The toolkit's redo puts the caret after
+// the step's last change, which would be a cut: a character put in and
+// taken out again at the caret ends the step where the edit left it
+// (tst_pieces::redoPutsTheCaretWhereTheEditLeftIt holds the toolkit to it).
+void RichTextBox::keepPiecesShort(int from, int to, const QTextCursor& caret)
 {
-    if (LinePieces::cut(document(), from, to))
-        m_ends.noteOwn(true);
+    if (!LinePieces::cut(document(), from, to))
+        return;
+    m_ends.noteOwn(true);
+    QTextCursor end(document());
+    end.setPosition(caret.position());
+    end.insertText(QStringLiteral(" "));
+    end.deletePreviousChar();
 }
 
 // A key that may leave the caret's paragraph longer than a piece (typing,
@@ -252,7 +261,7 @@ bool RichTextBox::editAtPieceBound(QKeyEvent* event)
     } else {
         c.deleteChar();
     }
-    keepPiecesShort(c.block().position(), c.block().position());
+    keepPiecesShort(c.block().position(), c.block().position(), c);
     c.endEditBlock();
     setTextCursor(c);
     ensureCursorVisible();
@@ -270,7 +279,7 @@ void RichTextBox::keepCaretPieceShort()
         return;
     QTextCursor join(document());
     join.joinPreviousEditBlock();
-    keepPiecesShort(block.position(), block.position());
+    keepPiecesShort(block.position(), block.position(), textCursor());
     join.endEditBlock();
 }
 

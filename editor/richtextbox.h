@@ -124,7 +124,7 @@ protected:
 private:
     void keyPress(QKeyEvent* event);
     void stepOverPieceBreak(const QKeyEvent* event);
-    void keepPiecesShort(int from, int to);
+    void keepPiecesShort(int from, int to, const QTextCursor& caret);
     bool editAtPieceBound(QKeyEvent* event);
     void keepCaretPieceShort();
     void mergeSelFormat(const QTextCharFormat& format);

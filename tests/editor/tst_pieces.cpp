@@ -85,6 +85,8 @@ private slots:
     void clipboardAcrossABreak();
     void typingAndPastingKeepPiecesShort();
     void undoAndRedoShowNoBreak();
+    void redoPutsTheCaretWhereTheEditLeftIt_data();
+    void redoPutsTheCaretWhereTheEditLeftIt();
     void alignmentTakesTheWholeLine();
     void formatsTheCharactersNotTheBreak();
     void screenReaderCountsNoBreak();
@@ -403,6 +405,56 @@ void tst_pieces::undoAndRedoShowNoBreak()
         QVERIFY(longestParagraph(box.document()) <= 4);
     }
     QCOMPARE(box.Text(), held.last());
+}
+
+void tst_pieces::redoPutsTheCaretWhereTheEditLeftIt_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("caret");
+    for (const char* edit :
+         {"a key", "a paste", "a paste of lines", "Shift+Enter", "Delete across a break", "input method"})
+        for (const int caret : {2, 7, 12})
+            QTest::addRow("%s at %d", edit, caret) << QString::fromLatin1(edit) << caret;
+}
+
+// An edit that cuts a line again is undone and redone whole, the caret
+// left where the edit left it, not where the cut went.
+void tst_pieces::redoPutsTheCaretWhereTheEditLeftIt()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, caret);
+    SmallPieces small(8);
+    RichTextBox box;
+    box.show();
+    // Pieces "01234567", "89abcdef", "ghijklmn": each edit makes one longer.
+    const QString text = QStringLiteral("0123456789abcdefghijklmn");
+    box.setText(text);
+    caretAt(box, caret, false);
+    if (edit == QLatin1String("a key")) {
+        QTest::keyClick(&box, Qt::Key_X);
+    } else if (edit == QLatin1String("a paste")) {
+        box.setSelText(QStringLiteral("pasted text"));
+    } else if (edit == QLatin1String("a paste of lines")) {
+        box.setSelText(QStringLiteral("one\ntwo and three\nfour"));
+    } else if (edit == QLatin1String("Shift+Enter")) {
+        QTest::keyClick(&box, Qt::Key_Return, Qt::ShiftModifier);
+    } else if (edit == QLatin1String("Delete across a break")) {
+        box.setSelLength(3);
+        QTest::keyClick(&box, Qt::Key_Delete);
+    } else {
+        QInputMethodEvent event;
+        event.setCommitString(QStringLiteral("μέθοδος"));
+        QCoreApplication::sendEvent(&box, &event);
+    }
+    const QString after = box.Text();
+    const int afterCaret = box.SelStart();
+    QVERIFY(longestParagraph(box.document()) <= 8);
+    box.undo();
+    QCOMPARE(box.Text(), text);
+    box.redo();
+    QCOMPARE(box.Text(), after);
+    QCOMPARE(box.SelStart(), afterCaret);
+    QCOMPARE(box.SelLength(), 0);
 }
 
 void tst_pieces::alignmentTakesTheWholeLine()
