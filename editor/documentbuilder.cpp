@@ -88,8 +88,10 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
     doc->setDefaultTextOption(recipe.option);
     LinePieces::addMarks(ends, cuts);
     LineEnds::mark(doc.get(), ends);
-    if (!cuts.empty())
+    if (!cuts.empty()) {
         LinePieces::noteHeld(doc.get());
+        LinePieces::index(doc.get(), ends);
+    }
     built.lineEnd = ends.lineEnd;
     built.ownEnds = !ends.marks.empty();
     doc->setUndoRedoEnabled(recipe.undo);

@@ -4,10 +4,13 @@
 
 #include "linepieces.h"
 
+#include "pieceindex.h"
+
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QVariant>
 
 #include <algorithm>
@@ -123,6 +126,17 @@ void LinePieces::noteHeld(QTextDocument* doc, bool held)
     doc->setProperty(kHeld, held);
 }
 
+void LinePieces::index(QTextDocument* doc, const LineEnds::Found& found)
+{
+    // A mark's number is that of the break, which ends the paragraph of
+    // the same number.
+    std::vector<int> ends;
+    for (const auto& [number, end] : found.marks)
+        if (end == LineEnds::None)
+            ends.push_back(number);
+    PieceIndex::attach(doc, std::move(ends));
+}
+
 bool LinePieces::endsPiece(const QTextBlock& block)
 {
     const QTextBlock next = block.next();
@@ -134,10 +148,27 @@ bool LinePieces::continuesLine(const QTextBlock& block)
     return block.previous().isValid() && LineEnds::markOf(block.charFormat()) == LineEnds::None;
 }
 
+namespace {
+
+// The document's index of its pieces where it is in step, made the first
+// time one of its positions is asked for on its own thread.
+const PieceIndex* indexOf(const QTextDocument* doc)
+{
+    const PieceIndex* index = PieceIndex::of(doc);
+    if (!index && doc->thread() == QThread::currentThread() && PieceIndex::hasLayout(doc))
+        index = PieceIndex::attach(const_cast<QTextDocument*>(doc));
+    return index && index->current() ? index : nullptr;
+}
+
+} // namespace
+
 int LinePieces::toDocument(const QTextDocument* doc, int position, bool before)
 {
     if (!mayHold(doc))
         return position;
+    if (const PieceIndex* index = indexOf(doc))
+        return index->toDocument(position, before);
+    // In the middle of an edit: the walk.
     int at = position;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const int end = b.position() + b.length() - 1;
@@ -153,6 +184,8 @@ int LinePieces::toText(const QTextDocument* doc, int position)
 {
     if (!mayHold(doc))
         return position;
+    if (const PieceIndex* index = indexOf(doc))
+        return index->toText(position);
     int pieces = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (b.position() + b.length() - 1 >= position)

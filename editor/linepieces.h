@@ -62,6 +62,9 @@ public:
     // puts one in. A document without is read with no walk at all.
     static bool mayHold(const QTextDocument* doc);
     static void noteHeld(QTextDocument* doc, bool held = true);
+    // Gives the document its index of pieces from the marks it was just
+    // given (found's, with the cuts among them), with no walk through it.
+    static void index(QTextDocument* doc, const LineEnds::Found& found);
     // Whether the break after `block` joins two pieces of one line.
     static bool endsPiece(const QTextBlock& block);
     static bool continuesLine(const QTextBlock& block);

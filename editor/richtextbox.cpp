@@ -142,6 +142,8 @@ void RichTextBox::setText(const QString& text)
     LinePieces::addMarks(ends, cuts);
     LineEnds::mark(document(), ends);
     LinePieces::noteHeld(document(), !cuts.empty());
+    if (!cuts.empty())
+        LinePieces::index(document(), ends);
     m_ends.set(ends.lineEnd, !ends.marks.empty());
 }
 

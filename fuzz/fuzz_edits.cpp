@@ -22,6 +22,7 @@
 #include "fuzzapp.h"
 
 #include "editor/linepieces.h"
+#include "editor/pieceindex.h"
 #include "editor/richtextbox.h"
 #include "editor/textlayout.h"
 #include "runtime/failure.h"
@@ -192,6 +193,13 @@ void check(const TextArea& box, const Model& m, const char* after)
     const QString wrong = layout->mismatch();
     if (!wrong.isEmpty())
         fuzz::fail("the layout's own account", QString(), wrong);
+    // Positions went through the index of pieces, if the text has one: it
+    // must be in step with the document, not only agree where asked.
+    if (const kelvane::PieceIndex* index = kelvane::PieceIndex::of(box.document())) {
+        const QString astray = index->mismatch();
+        if (!astray.isEmpty())
+            fuzz::fail("the index of pieces", QString(), astray);
+    }
 }
 
 // After an undo or redo whose result is unknown: the area holds one of the

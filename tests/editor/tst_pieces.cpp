@@ -11,6 +11,7 @@
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
 #include "editor/linepieces.h"
+#include "editor/pieceindex.h"
 #include "editor/richtextbox.h"
 
 #include "support/scripted.h"
@@ -60,6 +61,39 @@ int longestParagraph(const QTextDocument* doc)
     return n;
 }
 
+// What of the index of pieces is out of step with the area's document, or
+// of the positions it converts, checked both ways at every place against
+// the paragraphs themselves; empty when nothing is.
+QString indexAstray(const RichTextBox& box)
+{
+    const QTextDocument* doc = box.document();
+    const kelvane::PieceIndex* index = kelvane::PieceIndex::of(doc);
+    if (!index)
+        return QStringLiteral("no index");
+    if (const QString wrong = index->mismatch(); !wrong.isEmpty())
+        return wrong;
+    // Every document position with its text position; a piece break's is
+    // that of the character after it.
+    std::vector<int> text;
+    std::vector<bool> pieceBreak;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (int i = 0; i < b.length(); ++i) {
+            text.push_back(text.empty() ? 0 : text.back() + (pieceBreak.back() ? 0 : 1));
+            pieceBreak.push_back(i == b.length() - 1 && LinePieces::endsPiece(b));
+        }
+    for (int d = 0; d < int(text.size()); ++d) {
+        if (box.position(d) != text[size_t(d)])
+            return QStringLiteral("document position %1 as %2, not %3").arg(d).arg(box.position(d)).arg(text[size_t(d)]);
+        const int before = box.documentPosition(text[size_t(d)], true);
+        const int after = box.documentPosition(text[size_t(d)], false);
+        const bool atBreak = pieceBreak[size_t(d)];
+        const bool pastBreak = d > 0 && pieceBreak[size_t(d) - 1];
+        if ((atBreak && (before != d || after != d + 1)) || (!atBreak && !pastBreak && (before != d || after != d)))
+            return QStringLiteral("text position %1 as %2 (before) and %3, not at %4").arg(text[size_t(d)]).arg(before).arg(after).arg(d);
+    }
+    return QString();
+}
+
 // The caret at a position of the text; at a piece break, before or after it.
 void caretAt(RichTextBox& box, int position, bool before)
 {
@@ -85,6 +119,7 @@ private slots:
     void clipboardAcrossABreak();
     void typingAndPastingKeepPiecesShort();
     void undoAndRedoShowNoBreak();
+    void indexOfPiecesKeepsInStep();
     void redoPutsTheCaretWhereTheEditLeftIt_data();
     void redoPutsTheCaretWhereTheEditLeftIt();
     void alignmentTakesTheWholeLine();
@@ -405,6 +440,44 @@ void tst_pieces::undoAndRedoShowNoBreak()
         QVERIFY(longestParagraph(box.document()) <= 4);
     }
     QCOMPARE(box.Text(), held.last());
+}
+
+// Positions go through an index of the pieces; it is made with the text,
+// in step after every kind of edit, and gives what the paragraphs give.
+void tst_pieces::indexOfPiecesKeepsInStep()
+{
+    SmallPieces small(4);
+    RichTextBox box;
+    box.show();
+    auto old = box.adopt(kelvane::DocumentBuilder::build(QStringLiteral("abcdefghij\nklm\r\nnopqrstuvwxyz"), box.recipe(),
+                                                         {}, 1 << 20));
+    QCOMPARE(indexAstray(box), QString());
+    caretAt(box, 3, false);
+    QTest::keyClicks(&box, QStringLiteral("typed"));
+    QCOMPARE(indexAstray(box), QString());
+    box.setSelText(QStringLiteral("one\ntwo three four\rfive"));
+    QCOMPARE(indexAstray(box), QString());
+    box.setSelStart(2);
+    box.setSelLength(9);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QCOMPARE(indexAstray(box), QString());
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(indexAstray(box), QString());
+    while (box.document()->isUndoAvailable()) {
+        box.undo();
+        QCOMPARE(indexAstray(box), QString());
+    }
+    while (box.document()->isRedoAvailable()) {
+        box.redo();
+        QCOMPARE(indexAstray(box), QString());
+    }
+    box.setSelStart(0);
+    box.setSelLength(box.Text().size());
+    box.setSelBold(true);
+    QCOMPARE(indexAstray(box), QString());
+    box.setText(QStringLiteral("short"));
+    box.setText(QStringLiteral("and now a long line again"));
+    QCOMPARE(indexAstray(box), QString());
 }
 
 void tst_pieces::redoPutsTheCaretWhereTheEditLeftIt_data()
