@@ -27,11 +27,14 @@
 //   moves       each way to go somewhere in a 50 MB text (keys, scroll bar,
 //               wheel, a screen reader's questions), straight after its Open;
 //               a key and Enter typed in its middle
+//   pieces      the first Find at the end and a screen reader's question at
+//               the end of 50 MB with one long line in its middle, against
+//               the same without it: positions that count the line's pieces
 //   exit        from the answer Yes to Exit until the process is gone
 //
 //   bench_live [runs] [group...]   3 runs unless given; every group unless
 //                         named (lines, open, find, save, ten, cancel, moves,
-//                         exit); the platform is Qt's choice (QT_QPA_PLATFORM),
+//                         pieces, exit); the platform is Qt's choice (QT_QPA_PLATFORM),
 //                         so run it on a real display too
 
 #include "editor/commondialog.h"
@@ -640,6 +643,29 @@ int main(int argc, char** argv)
             row((tag + ": total").constData(), median(f["move.ms"]), -1, "ms");
             row((tag + ": longest stall").constData(), median(f["move.stall"]), -1, "ms");
         }
+    }
+    if (wanted("pieces")) {
+        // A line of 64 KiB of words in the middle of the 50 MB text.
+        QByteArray text = mixedText(qsizetype(50) * 1024 * 1024);
+        QByteArray longLine = mixedText(64 << 10);
+        longLine.replace('\n', ' ');
+        text.insert(text.indexOf('\n', text.size() / 2) + 1, longLine + '\n');
+        const QString withLong = dir.filePath(QStringLiteral("withlong.txt"));
+        write(withLong, text);
+        Figures ours, floor;
+        for (int i = 0; i < runs; ++i) {
+            child({QStringLiteral("find"), QStringLiteral("ours"), withLong, warm, out}, ours);
+            child({QStringLiteral("find"), QStringLiteral("ours"), big, warm, out}, floor);
+            child({QStringLiteral("move"), QStringLiteral("reader"), withLong, warm, out}, ours);
+            child({QStringLiteral("move"), QStringLiteral("reader"), big, warm, out}, floor);
+        }
+        // The floor: the same text without the long line.
+        row("a long line in 50 MB: Find at the end", median(ours["find.ms"]), median(floor["find.ms"]), "ms");
+        row("a long line in 50 MB: Find, longest stall", median(ours["find.stall"]), median(floor["find.stall"]),
+            "ms");
+        row("a long line in 50 MB: reader at the end", median(ours["move.ms"]), median(floor["move.ms"]), "ms");
+        row("a long line in 50 MB: reader, longest stall", median(ours["move.stall"]), median(floor["move.stall"]),
+            "ms");
     }
     if (wanted("exit")) {
         Figures f;
