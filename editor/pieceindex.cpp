@@ -5,6 +5,7 @@
 #include "pieceindex.h"
 
 #include "linepieces.h"
+#include "paragraphchange.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QStringList>
@@ -77,36 +78,27 @@ bool PieceIndex::current() const
     return m_revision == m_doc->revision() && m_blocks == m_doc->blockCount();
 }
 
-// [from, from + charsRemoved) of the old text is now [from, from +
-// charsAdded): the paragraphs that overlap it are new, the others are the
-// ones there were, renumbered. A paragraph's own break is its last
-// character, so whether it ends a piece changes only with it.
+// Whether a paragraph ends a piece changes only with it: its break is its
+// last character.
 void PieceIndex::changed(int from, int charsRemoved, int charsAdded)
 {
     Q_UNUSED(charsRemoved);
-    const int count = m_doc->blockCount();
-    const QTextBlock head = m_doc->findBlock(from);
-    QTextBlock tail = m_doc->findBlock(from + charsAdded);
-    if (!tail.isValid())
-        tail = m_doc->lastBlock();
-    const int first = head.isValid() ? head.blockNumber() : count - 1;
-    const int fresh = tail.blockNumber() - first + 1;
-    const int old = fresh - (count - m_blocks);
-    if (m_revision < 0 || fresh < 1 || old < 1 || first + old > m_blocks) {
+    const ParagraphChange change(m_doc, from, charsAdded, m_blocks);
+    if (m_revision < 0 || !change.fits) {
         reset(readPieceEnds(m_doc));
         return;
     }
     std::vector<int> made;
-    QTextBlock b = head;
-    for (int i = 0; i < fresh && b.isValid(); ++i, b = b.next())
+    QTextBlock b = change.head;
+    for (int i = 0; i < change.fresh && b.isValid(); ++i, b = b.next())
         if (LinePieces::endsPiece(b))
-            made.push_back(first + i);
-    const auto low = std::lower_bound(m_ends.begin(), m_ends.end(), first);
-    auto after = m_ends.erase(low, std::lower_bound(low, m_ends.end(), first + old));
+            made.push_back(change.first + i);
+    const auto low = std::lower_bound(m_ends.begin(), m_ends.end(), change.first);
+    auto after = m_ends.erase(low, std::lower_bound(low, m_ends.end(), change.first + change.old));
     for (auto it = after; it != m_ends.end(); ++it)
-        *it += fresh - old;
+        *it += change.fresh - change.old;
     m_ends.insert(after, made.begin(), made.end());
-    m_blocks = count;
+    m_blocks = m_doc->blockCount();
     m_revision = m_doc->revision();
 }
 

@@ -4,6 +4,8 @@
 
 #include "textlayout.h"
 
+#include "paragraphchange.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
@@ -168,17 +170,12 @@ void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         // The page, the margin, the default font or text option changed.
         reestimate();
     } else {
-        // [from, from + charsRemoved) of the old text is now [from, from +
-        // charsAdded): the paragraphs that overlap it are new, the others
-        // are the ones there were, moved.
-        QTextBlock head = m_doc->findBlock(from);
-        QTextBlock tail = m_doc->findBlock(from + charsAdded);
-        if (!tail.isValid())
-            tail = m_doc->lastBlock();
-        first = head.isValid() ? head.blockNumber() : count - 1;
-        const int fresh = tail.blockNumber() - first + 1;
-        const int old = fresh - (count - int(m_paragraphs.size()));
-        if (old < 1 || first + old > int(m_paragraphs.size()) || fresh < 1) {
+        ParagraphChange change(m_doc, from, charsAdded, int(m_paragraphs.size()));
+        first = change.first;
+        const int old = change.old;
+        const int fresh = change.fresh;
+        QTextBlock head = change.head;
+        if (!change.fits) {
             rebuild();
         } else {
             bool wasShown = false;
@@ -196,7 +193,7 @@ void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
                     b.clearLayout();
             }
             head.clearLayout();
-            tail.clearLayout();
+            change.tail.clearLayout();
             const int shift = fresh - old;
             for (int& n : m_shown)
                 n += n >= first + old ? shift : 0;
