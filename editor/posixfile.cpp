@@ -200,11 +200,6 @@ QByteArray baseOf(const QByteArray& name)
     return name.mid(name.lastIndexOf('/') + 1);
 }
 
-QByteArray decimal(qint64 n)
-{
-    return QByteArray::number(n);
-}
-
 // The folder that holds the file, and the file's name in it.
 struct Folder {
     Descriptor fd;
@@ -235,7 +230,7 @@ struct Folder {
 bool reachedFolder(Folder& folder, int fd, const struct stat& file, const QByteArray& name)
 {
     QByteArray real(PATH_MAX, Qt::Uninitialized);
-    const QByteArray proc = "/proc/self/fd/" + decimal(fd);
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
     const ssize_t n = ::readlink(proc.constData(), real.data(), size_t(real.size()));
     struct stat st;
     if (n > 0 && n < real.size() && real.startsWith('/'))
@@ -299,7 +294,7 @@ void removeLeftovers(const Folder& folder)
 int makeTemporary(int at, QByteArray& name, int how, mode_t mode)
 {
     for (int tries = 0; tries < 100; ++tries) {
-        name = temporaryPrefix + decimal(::getpid()) + '-';
+        name = temporaryPrefix + QByteArray::number(::getpid()) + '-';
         for (int i = 0; i < 8; ++i)
             name += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
         const int fd = openAt(at, name, how | O_CREAT | O_EXCL, mode);
@@ -579,7 +574,7 @@ class Copy {
 public:
     Copy(const QString& path, const Folder* beside, int from, qint64 size)
     {
-        const QByteArray suffix = ".kelvane-copy-" + decimal(::getpid());
+        const QByteArray suffix = ".kelvane-copy-" + QByteArray::number(::getpid());
         int error = EACCES;
         if (beside) {
             if (make(*beside, beside->base, from, size, suffix))
@@ -629,7 +624,7 @@ private:
             const QByteArray name = base.left(std::max<qsizetype>(1, NAME_MAX - suffix.size() - 2)) + suffix;
             made = false;
             for (int n = 1; n < 10 && !made; ++n) {
-                const QByteArray next = n == 1 ? name : name + '-' + decimal(n);
+                const QByteArray next = n == 1 ? name : name + '-' + QByteArray::number(n);
                 made = placeNew(at, temporary, next) == 0;
                 if (made)
                     m_name = next;

@@ -331,9 +331,8 @@ qsizetype firstUnfit(const QString& text, Encoding encoding)
         }
         return -1;
     }
-    // The system's own: one character at a time only once the whole fails.
-    if (encodeIn(text, encoding))
-        return -1;
+    // The system's own: one character at a time (asked only once the whole
+    // has failed).
     for (qsizetype i = 0; i < n; ++i) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         if (!encodeIn(text.mid(i, length), encoding))

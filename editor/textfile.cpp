@@ -8,9 +8,6 @@
 
 #include "runtime/failure.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <algorithm>
 #include <atomic>
 
@@ -21,7 +18,9 @@
 // would silently be taken for a small one's.
 #include <unistd.h>
 #else
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #endif
 
 namespace kelvane {
