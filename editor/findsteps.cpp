@@ -15,12 +15,18 @@
 
 namespace kelvane {
 
-QString FindSteps::searchText(const QString& text)
+namespace {
+
+// The document's search reads a no-break space in the text as a plain one,
+// so the search text must read it the same way to find itself.
+QString searchText(const QString& text)
 {
     QString needle = text;
     needle.replace(QChar::Nbsp, QLatin1Char(' '));
     return needle;
 }
+
+} // namespace
 
 FindSteps::FindSteps(QTextEdit* box, const QString& text, int start)
     : m_box(box), m_needle(searchText(text)), m_start(std::max(start, 0))
@@ -28,7 +34,9 @@ FindSteps::FindSteps(QTextEdit* box, const QString& text, int start)
     // Read in the document's positions, answered in the text's.
     const QTextDocument* doc = box->document();
     m_end = doc->characterCount() - 1;
-    m_done = text.isEmpty() || m_start > LinePieces::toText(doc, m_end);
+    // No paragraph's own text holds a paragraph break: such a search text
+    // finds nothing.
+    m_done = text.isEmpty() || m_needle.contains(QChar::ParagraphSeparator) || m_start > LinePieces::toText(doc, m_end);
     m_read = LinePieces::toDocument(doc, m_start);
     m_from = m_read;
     m_readText = m_start;
@@ -44,17 +52,12 @@ bool FindSteps::step(int budgetMs)
 }
 
 // The text is read a piece at a time as the document holds it, each
-// paragraph break as U+2029, which no paragraph's own text holds: a search
-// text with one finds nothing, and no other match can run across a break,
-// so a search of the pieces finds what the document's search of each
-// paragraph finds. Each no-break space is read as the document's search
-// reads it.
+// paragraph break as U+2029, which no paragraph's own text holds: no match
+// can run across a break, so a search of the pieces finds what the
+// document's search of each paragraph finds. Each no-break space is read
+// as the document's search reads it.
 void FindSteps::searchPiece()
 {
-    if (m_needle.contains(QChar::ParagraphSeparator)) {
-        m_done = true;
-        return;
-    }
     QTextDocument* doc = m_box->document();
     int to = std::min(m_read + kRead, m_end);
     // Not between the two halves of a pair.

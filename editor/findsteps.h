@@ -27,10 +27,6 @@ public:
     // Find's answer, the match selected.
     int finish();
 
-    // The document's search reads a no-break space in the text as a plain
-    // one, so the search text must read it the same way to find itself.
-    static QString searchText(const QString& text);
-
 private:
     void searchPiece();
     void selectMatch(int match);

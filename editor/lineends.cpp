@@ -18,17 +18,23 @@ int LineEnds::markOf(const QTextCharFormat& format)
     return mark >= Lf && mark <= None ? mark : -1;
 }
 
-void LineEnds::markBreakAfter(QTextCursor& cursor, const QTextBlock& block, int mark)
+namespace {
+
+// Marks the break that ends `block`; -1 is the document's line end. (A
+// block's own character format is that of the break before it.)
+void markBreakAfter(QTextCursor& cursor, const QTextBlock& block, int mark)
 {
-    if (markOf(block.next().charFormat()) == mark)
+    if (LineEnds::markOf(block.next().charFormat()) == mark)
         return;
     QTextCharFormat format;
-    format.setProperty(kMark, mark);
+    format.setProperty(LineEnds::kMark, mark);
     const int at = block.position() + block.length() - 1;
     cursor.setPosition(at);
     cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
     cursor.mergeCharFormat(format);
 }
+
+} // namespace
 
 QStringView LineEnds::textOf(int end)
 {

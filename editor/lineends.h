@@ -14,7 +14,6 @@
 
 class QTextBlock;
 class QTextCharFormat;
-class QTextCursor;
 class QTextDocument;
 class QString;
 
@@ -34,10 +33,6 @@ public:
     static constexpr int kMark = QTextFormat::UserProperty + 1;
 
     static int markOf(const QTextCharFormat& format);
-    // Marks the break that ends `block`; -1 is the document's line end. Part of
-    // the edit block that is open, so undone with it. (A block's own character
-    // format is that of the break before it.)
-    static void markBreakAfter(QTextCursor& cursor, const QTextBlock& block, int mark);
     static QStringView textOf(int end);
     static constexpr End platform()
     {

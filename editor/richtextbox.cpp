@@ -227,6 +227,15 @@ void RichTextBox::keepPiecesShort(int from, int to, const QTextCursor& caret)
     end.deletePreviousChar();
 }
 
+namespace {
+
+bool isBackspace(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+}
+
+} // namespace
+
 // A key that may leave the caret's paragraph longer than a piece (typing,
 // Delete, Backspace) is made here, with the cut after it, as one undo step:
 // an undo never leaves a paragraph longer than a piece, nor does nothing to
@@ -241,7 +250,7 @@ bool RichTextBox::editAtPieceBound(QKeyEvent* event)
     const QString text = lineSeparator ? QString(QChar(QChar::LineSeparator)) : event->text();
     if (isReadOnly() || !LinePieces::mayOutgrow(textCursor(), text.size()))
         return false;
-    const bool backspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+    const bool backspace = isBackspace(event);
     const bool typed = lineSeparator
                        || (!text.isEmpty() && (text.front().isPrint() || text.front() == u'\t')
                            && !text.contains(QChar::ParagraphSeparator)
@@ -295,7 +304,7 @@ void RichTextBox::stepOverPieceBreak(const QKeyEvent* event)
     QTextCursor c = textCursor();
     if (c.hasSelection() && !select)
         return;
-    const bool backspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+    const bool backspace = isBackspace(event);
     const bool forward = select ? event->matches(K::SelectNextChar) || event->matches(K::SelectNextWord)
                                 : event->matches(K::Delete) || event->matches(K::DeleteEndOfWord)
                                       || event->matches(K::MoveToNextChar) || event->matches(K::MoveToNextWord);
@@ -420,14 +429,14 @@ int RichTextBox::SelLength() const
 void RichTextBox::setSelStart(int start)
 {
     QTextCursor c = textCursor();
-    c.setPosition(documentPosition(std::clamp(start, 0, position(document()->characterCount() - 1))));
+    c.setPosition(documentPosition(std::clamp(start, 0, textLength())));
     setTextCursor(c);
 }
 
 void RichTextBox::setSelLength(int length)
 {
     const int start = SelStart();
-    const int end = std::clamp(start + std::max(length, 0), start, position(document()->characterCount() - 1));
+    const int end = std::clamp(start + std::max(length, 0), start, textLength());
     QTextCursor c = textCursor();
     c.setPosition(documentPosition(start));
     c.setPosition(documentPosition(end, true), QTextCursor::KeepAnchor);

@@ -75,6 +75,8 @@ public:
     // break, the document position after it, or before it when asked).
     int position(int documentPosition) const;
     int documentPosition(int position, bool before = false) const;
+    // The characters of the text, each line end one.
+    int textLength() const { return position(document()->characterCount() - 1); }
 
     // Selects the first match of `text` at or after `start` and returns its
     // position, or -1. Case-insensitive, accent-sensitive, anywhere in a word;

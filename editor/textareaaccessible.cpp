@@ -53,7 +53,7 @@ public:
     }
 
     // ---- Text ----
-    int characterCount() const override { return box()->position(document()->characterCount() - 1); }
+    int characterCount() const override { return box()->textLength(); }
 
     QString text(int startOffset, int endOffset) const override
     {
