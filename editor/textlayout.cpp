@@ -130,19 +130,14 @@ void TextLayout::reindex() const
 void TextLayout::rebuild()
 {
     forget(0, INT_MAX);
-    measure();
     m_paragraphs.clear();
     m_paragraphs.reserve(size_t(m_doc->blockCount()));
     for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
         Paragraph p;
         p.length = b.length();
-        p.height = estimate(p.length);
         m_paragraphs.push_back(p);
     }
-    m_shown.clear();
-    m_shownCharacters = 0;
-    m_wide.clear();
-    reindex();
+    reestimate();
 }
 
 // The page, the margins or the default format changed, not the text.
@@ -290,17 +285,14 @@ bool TextLayout::layOutBlock(const QTextBlock& block, int number) const
         line.setLineWidth(real(right - left));
         // A word wider than the line: the line takes its width.
         if (fixed(line.naturalTextWidth()) > right - left) {
-            line.setLineWidth(real(right - left));
-            if (fixed(line.naturalTextWidth()) > right - left) {
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WrapAnywhere);
-                    tl->setTextOption(option);
-                }
-                line.setLineWidth(std::max<qreal>(line.naturalTextWidth(), real(right - left)));
-                if (wordOrAnywhere) {
-                    option.setWrapMode(QTextOption::WordWrap);
-                    tl->setTextOption(option);
-                }
+            if (wordOrAnywhere) {
+                option.setWrapMode(QTextOption::WrapAnywhere);
+                tl->setTextOption(option);
+            }
+            line.setLineWidth(std::max<qreal>(line.naturalTextWidth(), real(right - left)));
+            if (wordOrAnywhere) {
+                option.setWrapMode(QTextOption::WordWrap);
+                tl->setTextOption(option);
             }
         }
         const qreal rawHeight = qCeil(line.ascent() + line.descent() + line.leading());
