@@ -44,6 +44,36 @@ double luminance(const QColor& colour)
     return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
 }
 
+// The colour that a control stands on: the nearest of its containers that
+// fills itself, or the window.
+QColor backdropOf(const QWidget* control)
+{
+    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        const QVariant role = w->property(kBackdrop);
+        if (role.isValid())
+            return w->palette().color(QPalette::ColorRole(role.toInt()));
+        if (w->autoFillBackground() || w->isWindow())
+            return w->palette().color(w->backgroundRole());
+    }
+    return control->palette().color(QPalette::Window);
+}
+
+// The colour of a control's own face: the field of a text box, list or
+// editable box, the button colour of the others.
+QColor faceOf(const QWidget* control)
+{
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(control))
+        return area->viewport()->palette().color(area->viewport()->backgroundRole());
+    const auto* combo = qobject_cast<const QComboBox*>(control);
+    if ((combo && combo->isEditable()) || qobject_cast<const QLineEdit*>(control)
+        || qobject_cast<const QAbstractSpinBox*>(control))
+        return control->palette().color(QPalette::Base);
+    // They draw nothing around their box and caption.
+    if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control))
+        return backdropOf(control);
+    return control->palette().color(QPalette::Button);
+}
+
 // The ring's colour for a control: it must stand out against the control's
 // face, which it borders, and the colour around it, which it covers.
 QColor ringColour(const QWidget* control)
@@ -254,32 +284,6 @@ void installStyle()
 void setBackdrop(QWidget* widget, QPalette::ColorRole role)
 {
     widget->setProperty(kBackdrop, int(role));
-}
-
-QColor backdropOf(const QWidget* control)
-{
-    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
-        const QVariant role = w->property(kBackdrop);
-        if (role.isValid())
-            return w->palette().color(QPalette::ColorRole(role.toInt()));
-        if (w->autoFillBackground() || w->isWindow())
-            return w->palette().color(w->backgroundRole());
-    }
-    return control->palette().color(QPalette::Window);
-}
-
-QColor faceOf(const QWidget* control)
-{
-    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(control))
-        return area->viewport()->palette().color(area->viewport()->backgroundRole());
-    const auto* combo = qobject_cast<const QComboBox*>(control);
-    if ((combo && combo->isEditable()) || qobject_cast<const QLineEdit*>(control)
-        || qobject_cast<const QAbstractSpinBox*>(control))
-        return control->palette().color(QPalette::Base);
-    // They draw nothing around their box and caption.
-    if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control))
-        return backdropOf(control);
-    return control->palette().color(QPalette::Button);
 }
 
 double contrastRatio(const QColor& a, const QColor& b)

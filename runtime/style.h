@@ -26,14 +26,6 @@ void installStyle();
 // standing on it is chosen to stand out against that colour.
 void setBackdrop(QWidget* widget, QPalette::ColorRole role);
 
-// The colour that a control stands on: the nearest of its containers that
-// fills itself, or the window.
-QColor backdropOf(const QWidget* control);
-
-// The colour of a control's own face: the field of a text box, list or
-// editable box, the button colour of the others.
-QColor faceOf(const QWidget* control);
-
 // The contrast ratio of two colours by their relative luminance, 1 to 21.
 double contrastRatio(const QColor& a, const QColor& b);
 
