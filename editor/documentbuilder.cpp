@@ -86,12 +86,7 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
     scan.t.join();
     // The option set once the text is in: the document lays nothing out meanwhile.
     doc->setDefaultTextOption(recipe.option);
-    LinePieces::addMarks(ends, cuts);
-    LineEnds::mark(doc.get(), ends);
-    if (!cuts.empty()) {
-        LinePieces::noteHeld(doc.get());
-        LinePieces::index(doc.get(), ends);
-    }
+    LinePieces::markBreaks(doc.get(), ends, cuts);
     built.lineEnd = ends.lineEnd;
     built.ownEnds = !ends.marks.empty();
     doc->setUndoRedoEnabled(recipe.undo);

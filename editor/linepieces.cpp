@@ -126,10 +126,15 @@ void LinePieces::noteHeld(QTextDocument* doc, bool held)
     doc->setProperty(kHeld, held);
 }
 
-void LinePieces::index(QTextDocument* doc, const LineEnds::Found& found)
+void LinePieces::markBreaks(QTextDocument* doc, LineEnds::Found& found, const std::vector<Cut>& cuts)
 {
-    // A mark's number is that of the break, which ends the paragraph of
-    // the same number.
+    addMarks(found, cuts);
+    LineEnds::mark(doc, found);
+    noteHeld(doc, !cuts.empty());
+    if (cuts.empty())
+        return;
+    // Indexed from the marks, with no walk through the document: a mark's
+    // number is that of the break, which ends the paragraph so numbered.
     std::vector<int> ends;
     for (const auto& [number, end] : found.marks)
         if (end == LineEnds::None)

@@ -57,14 +57,15 @@ public:
     // The marks of found (numbered among the text's own breaks) numbered
     // among the document's, with a mark for each cut.
     static void addMarks(LineEnds::Found& found, const std::vector<Cut>& cuts);
+    // The document just made of a text with its cuts put in, given the
+    // marks of its line ends and cuts (found, from the text, takes the
+    // cuts' among them), noted as holding pieces or not, and indexed.
+    static void markBreaks(QTextDocument* doc, LineEnds::Found& found, const std::vector<Cut>& cuts);
 
     // Whether the document may hold a piece break; noted on it by whatever
     // puts one in. A document without is read with no walk at all.
     static bool mayHold(const QTextDocument* doc);
     static void noteHeld(QTextDocument* doc, bool held = true);
-    // Gives the document its index of pieces from the marks it was just
-    // given (found's, with the cuts among them), with no walk through it.
-    static void index(QTextDocument* doc, const LineEnds::Found& found);
     // Whether the break after `block` joins two pieces of one line.
     static bool endsPiece(const QTextBlock& block);
     static bool continuesLine(const QTextBlock& block);

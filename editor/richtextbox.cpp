@@ -139,11 +139,7 @@ void RichTextBox::setText(const QString& text)
         setPlainText(LinePieces::withCuts(text, cuts, next, 0, text.size()));
     }
     LineEnds::Found ends = LineEnds::scan(text);
-    LinePieces::addMarks(ends, cuts);
-    LineEnds::mark(document(), ends);
-    LinePieces::noteHeld(document(), !cuts.empty());
-    if (!cuts.empty())
-        LinePieces::index(document(), ends);
+    LinePieces::markBreaks(document(), ends, cuts);
     m_ends.set(ends.lineEnd, !ends.marks.empty());
 }
 
