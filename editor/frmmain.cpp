@@ -392,25 +392,27 @@ public:
 
 void frmmain::mnuopen_Click()
 {
+    bool chosen = false;
     try {
-        const bool chosen = cdlcommon->ShowOpen();
-        cdlcommon->Filter = fileFilter();
-        cdlcommon->InitDir = applicationPath();
-        // Cancel leaves the earlier name in FileName: loading that again
-        // would throw away the text on screen.
-        if (!chosen || cdlcommon->FileName.isEmpty())
-            return;
-        openFileName();
+        chosen = cdlcommon->ShowOpen();
     } catch (...) {
         openFailed();
+        return;
     }
+    cdlcommon->Filter = fileFilter();
+    cdlcommon->InitDir = applicationPath();
+    // Cancel leaves the earlier name in FileName: loading that again would
+    // throw away the text on screen.
+    if (chosen && !cdlcommon->FileName.isEmpty())
+        openfile(cdlcommon->FileName);
 }
 
 void frmmain::openfile(const QString& path)
 {
     cdlcommon->FileName = path;
     try {
-        openFileName();
+        if (loadfile(path))
+            setWindowTitle(QStringLiteral("Kelvane - ") + path);
     } catch (...) {
         openFailed();
     }
@@ -421,13 +423,6 @@ void frmmain::showWith(const QString& path)
     show();
     if (!path.isEmpty())
         QTimer::singleShot(0, this, [this, path] { runtime::guard([&] { openfile(path); }); });
-}
-
-void frmmain::openFileName()
-{
-    if (!loadfile(cdlcommon->FileName))
-        return;
-    setWindowTitle(QStringLiteral("Kelvane - ") + cdlcommon->FileName);
 }
 
 void frmmain::openFailed()

@@ -130,7 +130,6 @@ private:
     QAction* addSizeItem();
 
     // Open once the name is in FileName, and its one message.
-    void openFileName();
     void openFailed();
     // Files. loadfile answers false when the user cancelled it.
     bool loadfile(const QString& path);
