@@ -4,9 +4,10 @@
 
 #include "runtime/commandline.h"
 
+#include "support/process.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,16 +161,16 @@ void tst_commandline::answersWithoutADisplay()
     QFETCH(QString, output);
     QFETCH(QString, error);
 
-    QProcess process;
-    process.setProcessEnvironment(noDisplay(locale));
-    process.start(program(name), arguments);
-    QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(process.exitCode() == status, qPrintable(err));
+    testsupport::Spawn how;
+    how.environment = noDisplay(locale);
+    how.deadlineMs = 30000;
+    const testsupport::Ran ran = testsupport::runProcess(program(name), arguments, how);
+    const QString err = QString::fromUtf8(ran.err);
+    QVERIFY2(ran.ended, qPrintable(err));
+    QVERIFY(!ran.crashed);
+    QVERIFY2(ran.code == status, qPrintable(err));
     QCOMPARE(err, error);
-    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
-             output.contains(QLatin1String("%1")) ? output.arg(program(name)) : output);
+    QCOMPARE(QString::fromUtf8(ran.out), output.contains(QLatin1String("%1")) ? output.arg(program(name)) : output);
 }
 
 // Arguments that start the program: it comes up and stays, taking Qt's own
@@ -196,18 +197,13 @@ void tst_commandline::startsWithWhatItTakes()
     file.write("a\n");
     file.close();
 
-    QProcess process;
-    process.setProcessEnvironment(noDisplay(QStringLiteral("en_US.UTF-8")));
-    process.setWorkingDirectory(dir.path());
-    process.start(program(name), arguments);
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    const bool ended = process.waitForFinished(3000);
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    if (!ended) {
-        process.kill();
-        process.waitForFinished();
-    }
-    QVERIFY2(!ended, qPrintable(QStringLiteral("ended with %1: %2").arg(process.exitCode()).arg(err)));
+    testsupport::Spawn how;
+    how.environment = noDisplay(QStringLiteral("en_US.UTF-8"));
+    how.folder = dir.path();
+    how.deadlineMs = 3000;
+    const testsupport::Ran ran = testsupport::runProcess(program(name), arguments, how);
+    QVERIFY2(ran.started, ran.err.constData());
+    QVERIFY2(!ran.ended, qPrintable(QStringLiteral("ended with %1: %2").arg(ran.code).arg(QString::fromUtf8(ran.err))));
 }
 
 QTEST_GUILESS_MAIN(tst_commandline)

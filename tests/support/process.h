@@ -17,6 +17,7 @@
 namespace testsupport {
 
 struct Ran {
+    bool started = false;
     bool ended = false; // false: it did not start, or was killed at the deadline
     bool crashed = false;
     int code = -1; // the exit code, or the signal that ended it
@@ -46,6 +47,7 @@ inline Ran runProcess(const QString& program, const QStringList& arguments, Spaw
         process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     Ran ran;
+    ran.started = process.waitForStarted();
     ran.ended = process.waitForFinished(how.deadlineMs);
     if (!ran.ended) {
         process.kill();
