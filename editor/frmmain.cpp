@@ -508,6 +508,34 @@ char32_t codePointAt(const QString& text, qsizetype at)
     return c.unicode();
 }
 
+// A character the file's encoding cannot hold but UTF-8 can, and the text
+// it is in, kept for the question.
+struct Unfit {
+    QString text;
+    qsizetype at = -1;
+};
+
+// On the worker. The text is freed before the write, so that a write that
+// hangs holds the bytes only; an unfit character comes back through `unfit`
+// where one is given, and ends the save.
+void encodeAndWrite(QString text, Encoding encoding, const QString& path, LongWork::Progress& progress, Unfit* unfit)
+{
+    std::optional<QByteArray> bytes = encodeIn(text, encoding);
+    if (!bytes) {
+        const qsizetype at = firstUnfit(text, encoding);
+        if (unfit && at >= 0 && firstUnfit(text, Encoding::Utf8) < 0) {
+            progress.handOver([&] { *unfit = Unfit{std::move(text), at}; });
+            return;
+        }
+        // Where UTF-8 cannot hold it either, the write fails as it is.
+        writeTextFile(path, text, encoding);
+        return;
+    }
+    text = QString();
+    setWriteAbandonFlag(&progress.stopped());
+    writeFileBytes(path, *bytes);
+}
+
 } // namespace
 
 // The characters are read out of the document here; writing in the line
@@ -516,46 +544,23 @@ char32_t codePointAt(const QString& text, qsizetype at)
 // stopped answering: a save given up puts nothing in place from then on.
 void frmmain::savefile(const QString& path)
 {
-    // A text whose encoding cannot hold one of its characters comes back
-    // here, with where that character is, for the question.
-    QString unfitText;
-    qsizetype unfit = -1;
+    Unfit unfit;
     const Encoding encoding = m_encoding;
     {
         WaitCursor wait;
         LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), true);
         PlainText::Parts parts = txtkeimeno->rawText();
-        work.onWorker([parts = std::move(parts), textOut = &unfitText, unfitOut = &unfit, encoding,
-                       path](LongWork::Progress& progress) mutable {
-            // Freed there too, unless it waits for the answer.
-            QString text = PlainText::join(std::move(parts));
-            std::optional<QByteArray> bytes = encodeIn(text, encoding);
-            if (!bytes) {
-                const qsizetype at = firstUnfit(text, encoding);
-                // Where UTF-8 cannot hold it either, the write fails as it is.
-                if (at >= 0 && firstUnfit(text, Encoding::Utf8) < 0) {
-                    progress.handOver([&] {
-                        *unfitOut = at;
-                        *textOut = std::move(text);
-                    });
-                    return;
-                }
-                writeTextFile(path, text, encoding);
-                return;
-            }
-            // A write that hangs holds the bytes only.
-            text = QString();
-            setWriteAbandonFlag(&progress.stopped());
-            writeFileBytes(path, *bytes);
+        work.onWorker([parts = std::move(parts), out = &unfit, encoding, path](LongWork::Progress& progress) mutable {
+            encodeAndWrite(PlainText::join(std::move(parts)), encoding, path, progress, out);
         });
     }
-    if (unfit < 0)
+    if (unfit.at < 0)
         return;
-    const char32_t point = codePointAt(unfitText, unfit);
+    const char32_t point = codePointAt(unfit.text, unfit.at);
     const QString question =
         QStringLiteral("Η κωδικοποίηση του αρχείου, %1, δεν έχει τον χαρακτήρα «%2» (U+%3).\n"
                        "Να αποθηκευτεί το αρχείο σε UTF-8?")
-            .arg(encodingName(encoding), unfitText.mid(unfit, QChar::requiresSurrogates(point) ? 2 : 1),
+            .arg(encodingName(encoding), unfit.text.mid(unfit.at, QChar::requiresSurrogates(point) ? 2 : 1),
                  QString::number(uint(point), 16).toUpper().rightJustified(4, u'0'));
     if (runtime::MsgBox(question, runtime::Question | runtime::YesNo, QStringLiteral("Αποθήκευση σε UTF-8?"))
         != runtime::AnswerYes)
@@ -564,10 +569,8 @@ void frmmain::savefile(const QString& path)
         WaitCursor wait;
         LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), true);
         // Cancelled, the text keeps the encoding it had.
-        if (!work.onWorker([text = std::move(unfitText), path](LongWork::Progress& progress) mutable {
-                const QString own = std::move(text);
-                setWriteAbandonFlag(&progress.stopped());
-                writeTextFile(path, own, Encoding::Utf8);
+        if (!work.onWorker([text = std::move(unfit.text), path](LongWork::Progress& progress) mutable {
+                encodeAndWrite(std::move(text), Encoding::Utf8, path, progress, nullptr);
             }))
             return;
     }
