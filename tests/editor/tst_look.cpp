@@ -199,7 +199,12 @@ void tst_look::focusCueInTheFileBox()
     testsupport::whenModal([&](QWidget* box) {
         met = walkedBox(box, faults);
         QAbstractItemView* files = shownList(box, "treeView") ? shownList(box, "treeView") : shownList(box, "listView");
-        if (!files || files->model()->rowCount(files->rootIndex()) < 3) {
+        // The box reads the folder on a thread of its own: its rows come
+        // when they come.
+        const bool listed = files && QTest::qWaitFor([files] {
+            return files->model()->rowCount(files->rootIndex()) >= 3;
+        }, 10000);
+        if (!listed) {
             faults.append(QStringLiteral("no list of the three files"));
         } else {
             files->setFocus(Qt::OtherFocusReason);
