@@ -19,8 +19,8 @@
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
-#include "editor/richtextbox.h"
-#include "editor/textcodec.h"
+#include "editor/textarea/richtextbox.h"
+#include "editor/files/textcodec.h"
 
 #include "runtime/msgbox.h"
 

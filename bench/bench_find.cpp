@@ -12,7 +12,7 @@
 // Usage: bench_find [runs=7] [fresh=1]
 
 #include "editor/frmmain.h"
-#include "editor/richtextbox.h"
+#include "editor/textarea/richtextbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

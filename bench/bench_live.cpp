@@ -40,7 +40,7 @@
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
-#include "editor/richtextbox.h"
+#include "editor/textarea/richtextbox.h"
 
 #include "runtime/inputbox.h"
 #include "runtime/msgbox.h"

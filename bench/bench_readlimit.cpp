@@ -16,8 +16,8 @@
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
-#include "editor/memorylimit.h"
-#include "editor/textfile.h"
+#include "editor/files/memorylimit.h"
+#include "editor/files/textfile.h"
 
 #include "runtime/msgbox.h"
 

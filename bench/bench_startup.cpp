@@ -7,7 +7,7 @@
 // Prints the median times of both and their ratio.
 
 #include "editor/frmmain.h"
-#include "editor/richtextbox.h"
+#include "editor/textarea/richtextbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

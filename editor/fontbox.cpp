@@ -4,7 +4,7 @@
 
 #include "fontbox.h"
 
-#include "richtextbox.h"
+#include "textarea/richtextbox.h"
 
 #include "runtime/fonts.h"
 #include "runtime/msgbox.h"

@@ -5,12 +5,12 @@
 #include "frmmain.h"
 
 #include "commondialog.h"
-#include "findsteps.h"
+#include "textarea/findsteps.h"
 #include "frminfo.h"
 #include "longwork.h"
-#include "richtextbox.h"
+#include "textarea/richtextbox.h"
 #include "statusbar.h"
-#include "textfile.h"
+#include "files/textfile.h"
 
 #include "runtime/accessible.h"
 #include "runtime/application.h"

@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "textcodec.h"
+#include "files/textcodec.h"
 
 #include <QList>
 #include <QMainWindow>

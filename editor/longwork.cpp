@@ -5,7 +5,7 @@
 #include "longwork.h"
 
 #ifdef Q_OS_UNIX
-#include "posixfile.h"
+#include "files/posixfile.h"
 #endif
 
 #include <QApplication>

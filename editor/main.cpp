@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "frmmain.h"
-#include "richtextbox.h"
+#include "textarea/richtextbox.h"
 
 #include "runtime/application.h"
 #include "runtime/commandline.h"

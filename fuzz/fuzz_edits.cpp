@@ -21,10 +21,10 @@
 
 #include "fuzzapp.h"
 
-#include "editor/linepieces.h"
-#include "editor/pieceindex.h"
-#include "editor/richtextbox.h"
-#include "editor/textlayout.h"
+#include "editor/textarea/linepieces.h"
+#include "editor/textarea/pieceindex.h"
+#include "editor/textarea/richtextbox.h"
+#include "editor/textarea/textlayout.h"
 #include "runtime/failure.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -11,7 +11,7 @@
 #include "fuzzapp.h"
 
 #include "editor/fontbox.h"
-#include "editor/richtextbox.h"
+#include "editor/textarea/richtextbox.h"
 #include "exercise/frmmain.h"
 #include "runtime/failure.h"
 #include "runtime/msgbox.h"

@@ -9,9 +9,9 @@
 
 #include "fuzzapp.h"
 
-#include "editor/richtextbox.h"
-#include "editor/textcodec.h"
-#include "editor/textfile.h"
+#include "editor/textarea/richtextbox.h"
+#include "editor/files/textcodec.h"
+#include "editor/files/textfile.h"
 #include "runtime/failure.h"
 
 #include <QFile>

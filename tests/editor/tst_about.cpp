@@ -5,7 +5,7 @@
 #include "editor/commondialog.h"
 #include "editor/frminfo.h"
 #include "editor/frmmain.h"
-#include "editor/richtextbox.h"
+#include "editor/textarea/richtextbox.h"
 
 #include "runtime/end.h"
 #include "runtime/msgbox.h"

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "editor/frmmain.h"
-#include "editor/richtextbox.h"
+#include "editor/textarea/richtextbox.h"
 #include "support/modal.h"
 #include "support/scripted.h"
 

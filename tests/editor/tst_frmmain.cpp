@@ -4,7 +4,7 @@
 
 #include "editor/commondialog.h"
 #include "editor/frmmain.h"
-#include "editor/richtextbox.h"
+#include "editor/textarea/richtextbox.h"
 #include "editor/frminfo.h"
 #include "editor/statusbar.h"
 #include "runtime/regional.h"

@@ -6,7 +6,7 @@
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
 #include "editor/longwork.h"
-#include "editor/richtextbox.h"
+#include "editor/textarea/richtextbox.h"
 #include "editor/statusbar.h"
 
 #include "runtime/application.h"

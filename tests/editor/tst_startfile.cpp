@@ -5,7 +5,7 @@
 #include "editor/commondialog.h"
 #include "editor/frmmain.h"
 #include "editor/longwork.h"
-#include "editor/richtextbox.h"
+#include "editor/textarea/richtextbox.h"
 
 #include "runtime/application.h"
 #include "runtime/commandline.h"

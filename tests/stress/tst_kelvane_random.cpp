@@ -18,7 +18,7 @@
 #include "editor/fontbox.h"
 #include "editor/frminfo.h"
 #include "editor/frmmain.h"
-#include "editor/richtextbox.h"
+#include "editor/textarea/richtextbox.h"
 #include "editor/statusbar.h"
 
 #include "runtime/application.h"

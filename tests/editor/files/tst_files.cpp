@@ -6,8 +6,8 @@
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
 #include "editor/longwork.h"
-#include "editor/richtextbox.h"
-#include "editor/textcodec.h"
+#include "editor/textarea/richtextbox.h"
+#include "editor/files/textcodec.h"
 
 #include "runtime/application.h"
 #include "support/filebytes.h"

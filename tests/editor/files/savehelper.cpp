@@ -11,7 +11,7 @@
 // the process, or calls exit(3), as the X connection's loss does; first
 // giving the save up, as Cancel does.
 
-#include "editor/textfile.h"
+#include "editor/files/textfile.h"
 
 #include "runtime/failure.h"
 

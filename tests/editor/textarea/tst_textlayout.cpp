@@ -2,9 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "editor/heightindex.h"
-#include "editor/richtextbox.h"
-#include "editor/textlayout.h"
+#include "editor/textarea/heightindex.h"
+#include "editor/textarea/richtextbox.h"
+#include "editor/textarea/textlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -11,8 +11,8 @@
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
-#include "editor/richtextbox.h"
-#include "editor/textfile.h"
+#include "editor/textarea/richtextbox.h"
+#include "editor/files/textfile.h"
 
 #include "runtime/application.h"
 #include "runtime/failure.h"

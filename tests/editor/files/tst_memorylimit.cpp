@@ -8,9 +8,9 @@
 
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
-#include "editor/memorylimit.h"
-#include "editor/richtextbox.h"
-#include "editor/textfile.h"
+#include "editor/files/memorylimit.h"
+#include "editor/textarea/richtextbox.h"
+#include "editor/files/textfile.h"
 
 #include "support/fileanswer.h"
 #include "support/process.h"

@@ -7,12 +7,12 @@
 // may show them.
 
 #include "editor/commondialog.h"
-#include "editor/documentbuilder.h"
+#include "editor/textarea/documentbuilder.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
-#include "editor/linepieces.h"
-#include "editor/pieceindex.h"
-#include "editor/richtextbox.h"
+#include "editor/textarea/linepieces.h"
+#include "editor/textarea/pieceindex.h"
+#include "editor/textarea/richtextbox.h"
 
 #include "support/scripted.h"
 
