@@ -39,8 +39,6 @@ constexpr qint64 ceiling = qint64(1) << 30;
 
 std::atomic<qint64> limitOfTheCaller{0};
 
-thread_local const std::atomic_bool* abandonFlag = nullptr;
-
 [[noreturn]] void fail(const QString& path, const QString& why)
 {
     throw runtime::Failure(path + QStringLiteral(": ") + why);
@@ -102,16 +100,6 @@ qint64 readLimit()
 void setReadLimit(qint64 bytes)
 {
     limitOfTheCaller.store(std::max<qint64>(bytes, 0));
-}
-
-void setWriteAbandonFlag(const std::atomic_bool* flag)
-{
-    abandonFlag = flag;
-}
-
-const std::atomic_bool* writeAbandonFlag()
-{
-    return abandonFlag;
 }
 
 bool fileExists(const QString& path)

@@ -4,12 +4,11 @@
 
 #pragma once
 
+#include "abandon.h"
 #include "textcodec.h"
 
 #include <QString>
 #include <QtGlobal>
-
-#include <atomic>
 
 namespace kelvane {
 
@@ -54,18 +53,5 @@ qint64 readLimit();
 // Puts a limit of the caller's own in place of the machine's (tests); zero
 // or less gives the machine's back.
 void setReadLimit(qint64 bytes);
-
-// A write on this thread checks the flag just before it puts anything in place (the
-// rename, the first byte over the old ones) and fails, leaving the old file, once it is set.
-void setWriteAbandonFlag(const std::atomic_bool* flag); // per thread; null: never
-
-// The calling thread's flag; null: none.
-const std::atomic_bool* writeAbandonFlag();
-
-inline bool writeAbandoned()
-{
-    const std::atomic_bool* flag = writeAbandonFlag();
-    return flag && flag->load();
-}
 
 } // namespace kelvane
