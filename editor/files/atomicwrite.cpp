@@ -1,0 +1,102 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "atomicwrite.h"
+
+#include "abandon.h"
+#include "temporaries.h"
+#include "twin.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvane::posix {
+
+namespace {
+
+Atomic refusedFor(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBUSY:
+        return Atomic::Refused;
+    case ENOSPC:
+    case EDQUOT:
+    case ENAMETOOLONG:
+        return Atomic::NoRoom;
+    default:
+        return Atomic::Failed;
+    }
+}
+
+} // namespace
+
+Atomic writeAtomically(const QString& path, const QByteArray& name, const Folder& folder, int oldFd,
+                       const struct stat* old, const QByteArray& bytes)
+{
+    removeLeftovers(folder);
+    const int at = folder.fd.get();
+    QByteArray temporary;
+    // An old file's permissions come below; until then it is ours alone.
+    Descriptor file(makeTemporary(at, temporary, O_WRONLY, old ? 0600 : 0666));
+    if (!file.valid()) {
+        const Atomic why = refusedFor(errno);
+        if (old && why != Atomic::Failed)
+            return why;
+        failWith(path, errno);
+    }
+
+    const auto drop = [&](int error) {
+        ::unlinkat(at, temporary.constData(), 0);
+        errno = error;
+    };
+    if (!writeAll(file.get(), bytes.constData(), bytes.size(), 0)) {
+        const int error = errno;
+        drop(error);
+        if (old && refusedFor(error) == Atomic::NoRoom)
+            return Atomic::NoRoom;
+        failWith(path, error);
+    }
+    // After the bytes: a write by another than the superuser clears the
+    // set-user-ID bit and capabilities.
+    if (old && !makeTwin(oldFd, *old, file.get())) {
+        drop(0);
+        return Atomic::Refused;
+    }
+    if (!(old ? ::fsync(file.get()) == 0 : syncData(file.get())) || !file.close()) {
+        const int error = errno;
+        drop(error);
+        failWith(path, error);
+    }
+    if (writeAbandoned()) {
+        drop(0);
+        fail(path, QStringLiteral("the save was abandoned"));
+    }
+    // Only the file that the name reached is replaced, and a new file
+    // replaces nothing that appeared meanwhile.
+    struct stat now;
+    if (old
+        && (::stat(name.constData(), &now) != 0 || !sameFile(now, *old)
+            || ::fstatat(at, folder.base.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, *old))) {
+        drop(0);
+        fail(path, QStringLiteral("the file was replaced while it was saved"));
+    }
+    if ((old ? ::renameat(at, temporary.constData(), at, folder.base.constData())
+             : placeNew(at, temporary, folder.base))
+        != 0) {
+        const int error = errno;
+        drop(error);
+        if (old && refusedFor(error) == Atomic::Refused)
+            return Atomic::Refused;
+        failWith(path, error);
+    }
+    folder.sync();
+    return Atomic::Done;
+}
+
+} // namespace kelvane::posix

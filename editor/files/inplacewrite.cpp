@@ -1,0 +1,247 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "inplacewrite.h"
+
+#include "abandon.h"
+#include "heldsignals.h"
+#include "temporaries.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace kelvane::posix {
+
+// What a write in place puts over the old bytes between two looks at its
+// abandon flag.
+namespace {
+
+constexpr qint64 piece = qint64(1) << 20;
+
+// Room for `size` bytes in the file before any old byte is overwritten.
+bool reserve(int fd, qint64 oldSize, qint64 size)
+{
+    if (size <= oldSize)
+        return true;
+#ifdef Q_OS_LINUX
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0)
+        return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+#endif
+    struct statvfs room;
+    if (::fstatvfs(fd, &room) == 0 && qint64(room.f_bavail) * qint64(room.f_frsize) < size - oldSize) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+
+// A whole, synced copy of the old bytes, "<name>.kelvane-copy-<pid>" beside
+// the file where the folder takes it, else in the user's cache folder.
+class Copy {
+public:
+    Copy(const QString& path, const Folder* beside, int from, qint64 size)
+    {
+        const QByteArray suffix = ".kelvane-copy-" + QByteArray::number(::getpid());
+        int error = EACCES;
+        if (beside) {
+            if (make(*beside, beside->base, from, size, suffix))
+                return;
+            error = errno;
+        }
+        if (openCache(m_cache)) {
+            // Copies cut short by a kill are never a user's to keep.
+            removeLeftovers(m_cache);
+            if (make(m_cache, beside ? beside->base : QByteArray("kelvane"), from, size, suffix))
+                return;
+            if (error == EACCES || error == EPERM || error == EROFS)
+                error = errno;
+        }
+        fail(path, QStringLiteral("no copy of the old bytes could be kept: ") + qt_error_string(error));
+    }
+    ~Copy() { remove(); }
+    Copy(const Copy&) = delete;
+    Copy& operator=(const Copy&) = delete;
+
+    int fd() const { return m_file.get(); }
+    QString shown() const { return m_folder ? m_folder->shown(m_name) : QString(); }
+    // Left for the user, as the file could not be given its old bytes back.
+    void keep() { m_kept = true; }
+    void remove()
+    {
+        if (!m_folder || m_kept)
+            return;
+        ::unlinkat(m_folder->fd.get(), m_name.constData(), 0);
+        m_folder->sync();
+        m_folder = nullptr;
+    }
+
+private:
+    bool make(const Folder& folder, const QByteArray& base, int from, qint64 size, const QByteArray& suffix)
+    {
+        // Written under a passing name and given its own only once whole:
+        // a copy cut short by a kill must not pass for the old text.
+        const int at = folder.fd.get();
+        m_file.reset(makeTemporary(at, m_name, O_RDWR, 0600));
+        if (!m_file.valid())
+            return false;
+        m_folder = &folder;
+        bool made = copyBytes(from, m_file.get(), size) && syncData(m_file.get());
+        if (made) {
+            const QByteArray temporary = m_name;
+            const QByteArray name = base.left(std::max<qsizetype>(1, NAME_MAX - suffix.size() - 2)) + suffix;
+            made = false;
+            for (int n = 1; n < 10 && !made; ++n) {
+                const QByteArray next = n == 1 ? name : name + '-' + QByteArray::number(n);
+                made = placeNew(at, temporary, next) == 0;
+                if (made)
+                    m_name = next;
+                else if (errno != EEXIST)
+                    break;
+            }
+        }
+        if (made) {
+            folder.sync();
+            return true;
+        }
+        const int error = errno;
+        remove();
+        m_file.reset(-1);
+        errno = error;
+        return false;
+    }
+
+    Folder m_cache;
+    Descriptor m_file;
+    QByteArray m_name;
+    const Folder* m_folder = nullptr;
+    bool m_kept = false;
+};
+
+// One write in place of a file at a time: a save given up and still putting
+// the old bytes back would write them over the next one's new bytes, and the
+// next one's copy would hold neither text.
+std::mutex turnsMutex;
+std::condition_variable turnsEnded;
+std::vector<std::pair<dev_t, ino_t>> filesInPlace;
+
+class Turn {
+public:
+    Turn(const QString& path, const struct stat& file) : m_file(file.st_dev, file.st_ino)
+    {
+        std::unique_lock<std::mutex> lock(turnsMutex);
+        while (std::find(filesInPlace.begin(), filesInPlace.end(), m_file) != filesInPlace.end()) {
+            // Abandoning sets a flag without a word to us: looked at now and then.
+            if (writeAbandoned())
+                fail(path, QStringLiteral("the save was abandoned"));
+            turnsEnded.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        filesInPlace.push_back(m_file);
+    }
+    ~Turn()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(turnsMutex);
+            filesInPlace.erase(std::find(filesInPlace.begin(), filesInPlace.end(), m_file));
+        }
+        turnsEnded.notify_all();
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    std::pair<dev_t, ino_t> m_file;
+};
+
+} // namespace
+
+void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, bool readable, const struct stat& was,
+                  const QByteArray& bytes)
+{
+    if (!readable)
+        fail(path, QStringLiteral("the old bytes cannot be read to keep a copy of them"));
+    const int fd = file.get();
+    const Turn turn(path, was);
+    // As the write before ours left it.
+    struct stat old;
+    if (::fstat(fd, &old) != 0)
+        failWith(path, errno);
+    const qint64 oldSize = old.st_size;
+    const qint64 size = bytes.size();
+    // What the reservation took beyond the old end goes back on failure.
+    const auto giveBack = [&] { (void)::ftruncate(fd, off_t(oldSize)); };
+    if (!reserve(fd, oldSize, size)) {
+        const int error = errno;
+        giveBack();
+        failWith(path, error);
+    }
+    std::optional<Copy> copy;
+    try {
+        copy.emplace(path, folder, fd, oldSize);
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    if (writeAbandoned()) {
+        giveBack();
+        fail(path, QStringLiteral("the save was abandoned"));
+    }
+    int error = 0;
+    bool abandoned = false;
+    bool restored = true;
+    {
+        HeldSignals held;
+        // In pieces, so that a save given up half way (Cancel, the program's
+        // end, which waits only a moment) gets the old bytes back at once.
+        qint64 touched = 0; // the old bytes that may have changed
+        bool written = true;
+        for (qint64 at = 0; written && at < size; at += piece) {
+            abandoned = writeAbandoned();
+            const qint64 n = std::min(piece, size - at);
+            touched = at + n;
+            written = !abandoned && writeAll(fd, bytes.constData() + at, n, at);
+            if (written)
+                ++piecesInPlace();
+        }
+        if (written) {
+            touched = oldSize;
+            written = (size >= oldSize || ::ftruncate(fd, off_t(size)) == 0) && syncData(fd);
+        }
+        if (written) {
+            copy->remove();
+        } else {
+            error = errno;
+            restored = copyBytes(copy->fd(), fd, std::min(touched, oldSize), &piecesInPlace()) && ::ftruncate(fd, off_t(oldSize)) == 0
+                && syncData(fd);
+            if (restored)
+                copy->remove();
+            else
+                copy->keep();
+        }
+    }
+    if (!error && !abandoned) {
+        if (!file.close())
+            failWith(path, errno);
+        return;
+    }
+    const QString why = abandoned ? QStringLiteral("the save was abandoned") : qt_error_string(error);
+    if (!restored)
+        fail(path, why + QStringLiteral("; the old bytes are in ") + copy->shown());
+    fail(path, why);
+}
+
+} // namespace kelvane::posix

@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: 2026 Seed 814351b9 maintainers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "posixfile.h"
+
+#include "posixio.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace kelvane::posix {
+
+QByteArray readFile(const QString& path, qint64 limit)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // A device is refused before it is opened, as opening one can act on
+    // it; then, without blocking (a pipe with no writer would wait for one
+    // for good), the opened file is checked, so that nothing can be swapped
+    // in between.
+    struct stat st;
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        fail(path, notPlain);
+    Descriptor file(openPath(name, O_RDONLY | O_NONBLOCK));
+    checkOpened(path, file, st);
+    if (st.st_size > limit)
+        fail(path, tooLarge);
+    // A file that grows while it is read (a live log) gives what it held
+    // when the read began; one that says it is empty and yields bytes (as
+    // /proc's do) holds text of an unknown size.
+    const qint64 size = st.st_size;
+    QByteArray bytes(size + 1, Qt::Uninitialized);
+    const qint64 got = readUpTo(file.get(), bytes.data(), size + 1, 0);
+    if (got < 0)
+        failWith(path, errno);
+    if (got > size && size == 0)
+        fail(path, QStringLiteral("more bytes than the file's size said"));
+    bytes.truncate(std::min(got, size));
+    return bytes;
+}
+
+} // namespace kelvane::posix
