@@ -144,8 +144,7 @@ void LinePieces::markBreaks(QTextDocument* doc, LineEnds::Found& found, const st
 
 bool LinePieces::endsPiece(const QTextBlock& block)
 {
-    const QTextBlock next = block.next();
-    return next.isValid() && LineEnds::markOf(next.charFormat()) == LineEnds::None;
+    return PieceIndex::endsPiece(block);
 }
 
 bool LinePieces::continuesLine(const QTextBlock& block)

@@ -4,7 +4,7 @@
 
 #include "pieceindex.h"
 
-#include "linepieces.h"
+#include "lineends.h"
 #include "paragraphchange.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -23,12 +23,18 @@ std::vector<int> readPieceEnds(const QTextDocument* doc)
     std::vector<int> ends;
     int n = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++n)
-        if (LinePieces::endsPiece(b))
+        if (PieceIndex::endsPiece(b))
             ends.push_back(n);
     return ends;
 }
 
 } // namespace
+
+bool PieceIndex::endsPiece(const QTextBlock& block)
+{
+    const QTextBlock next = block.next();
+    return next.isValid() && LineEnds::markOf(next.charFormat()) == LineEnds::None;
+}
 
 bool PieceIndex::hasLayout(const QTextDocument* doc)
 {
@@ -91,7 +97,7 @@ void PieceIndex::changed(int from, int charsRemoved, int charsAdded)
     std::vector<int> made;
     QTextBlock b = change.head;
     for (int i = 0; i < change.fresh && b.isValid(); ++i, b = b.next())
-        if (LinePieces::endsPiece(b))
+        if (endsPiece(b))
             made.push_back(change.first + i);
     const auto low = std::lower_bound(m_ends.begin(), m_ends.end(), change.first);
     auto after = m_ends.erase(low, std::lower_bound(low, m_ends.end(), change.first + change.old));

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace kelvane {
@@ -31,6 +32,8 @@ public:
     static PieceIndex* of(const QTextDocument* doc);
     // Whether the document has a layout yet (without making one).
     static bool hasLayout(const QTextDocument* doc);
+    // Whether the break after `block` joins two pieces of one line.
+    static bool endsPiece(const QTextBlock& block);
 
     // In step with the document as it is now: not in the middle of an edit,
     // nor after a change it was not told of.
