@@ -31,7 +31,9 @@ namespace kelvane {
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
 {
-    installTextAreaAccessibility();
+    installTextAreaAccessibility(staticMetaObject, [](QTextEdit* area, QTextCursor& at, const QString& text) {
+        static_cast<RichTextBox*>(area)->insertPlainText(at, text);
+    });
     setAcceptRichText(false);
     // Lines wrap at words, and a word wider than the area anywhere, as in a
     // long line cut into pieces. (The toolkit's time for that grows with

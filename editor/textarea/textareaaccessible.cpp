@@ -5,9 +5,9 @@
 #include "textareaaccessible.h"
 
 #include "linepieces.h"
-#include "richtextbox.h"
 
 #include <QAccessibleWidget>
+#include <QTextEdit>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,13 +18,16 @@ namespace kelvane {
 
 namespace {
 
+const QMetaObject* areaClass = nullptr;
+InsertPlainText areaInsert = nullptr;
+
 // Positions are those of the text; each line end is one character, read as
 // a line feed, and a break between two pieces of a line is none.
 class TextAreaInterface : public QAccessibleWidget,
                           public QAccessibleTextInterface,
                           public QAccessibleEditableTextInterface {
 public:
-    explicit TextAreaInterface(RichTextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+    explicit TextAreaInterface(QTextEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
@@ -53,7 +56,7 @@ public:
     }
 
     // ---- Text ----
-    int characterCount() const override { return box()->textLength(); }
+    int characterCount() const override { return position(document()->characterCount() - 1); }
 
     QString text(int startOffset, int endOffset) const override
     {
@@ -70,8 +73,9 @@ public:
         *startOffset = *endOffset = 0;
         if (selectionIndex != 0 || !box()->textCursor().hasSelection())
             return;
-        *startOffset = box()->SelStart();
-        *endOffset = *startOffset + box()->SelLength();
+        const QTextCursor c = box()->textCursor();
+        *startOffset = position(c.selectionStart());
+        *endOffset = position(c.selectionEnd());
     }
     int selectionCount() const override { return box()->textCursor().hasSelection() ? 1 : 0; }
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
@@ -88,7 +92,7 @@ public:
         if (selectionIndex == 0)
             box()->setTextCursor(cursor(startOffset, endOffset));
     }
-    int cursorPosition() const override { return box()->position(box()->textCursor().position()); }
+    int cursorPosition() const override { return position(box()->textCursor().position()); }
     void setCursorPosition(int position) override { box()->setTextCursor(cursor(position, position)); }
 
     QRect characterRect(int offset) const override
@@ -99,7 +103,7 @@ public:
     int offsetAtPoint(const QPoint& point) const override
     {
         const QPoint at = box()->viewport()->mapFromGlobal(point);
-        return box()->position(box()->cursorForPosition(at).position());
+        return position(box()->cursorForPosition(at).position());
     }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
@@ -172,14 +176,15 @@ public:
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
         QTextCursor c = cursor(startOffset, endOffset);
-        box()->insertPlainText(c, text);
+        areaInsert(box(), c, text);
         box()->setTextCursor(c);
     }
 
 private:
     static constexpr int kWindow = 4096;
 
-    RichTextBox* box() const { return static_cast<RichTextBox*>(widget()); }
+    QTextEdit* box() const { return static_cast<QTextEdit*>(widget()); }
+    int position(int documentPosition) const { return LinePieces::toText(document(), documentPosition); }
     QTextDocument* document() const { return box()->document(); }
     static QString none(int* startOffset, int* endOffset)
     {
@@ -194,29 +199,28 @@ private:
         start = std::clamp(start, 0, n);
         end = std::clamp(end, 0, n);
         QTextCursor c(document());
-        c.setPosition(box()->documentPosition(start, end < start));
-        c.setPosition(box()->documentPosition(end, end >= start), QTextCursor::KeepAnchor);
+        c.setPosition(LinePieces::toDocument(document(), start, end < start));
+        c.setPosition(LinePieces::toDocument(document(), end, end >= start), QTextCursor::KeepAnchor);
         return c;
     }
 };
 
 QAccessibleInterface* textAreaInterface(const QString& className, QObject* object)
 {
-    if (className != QLatin1String(RichTextBox::staticMetaObject.className()))
+    if (!areaClass || className != QLatin1String(areaClass->className()))
         return nullptr;
-    auto* box = qobject_cast<RichTextBox*>(object);
+    auto* box = qobject_cast<QTextEdit*>(object);
     return box ? new TextAreaInterface(box) : nullptr;
 }
 
 } // namespace
 
-void installTextAreaAccessibility()
+void installTextAreaAccessibility(const QMetaObject& area, InsertPlainText insert)
 {
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
+    if (!areaClass)
         QAccessible::installFactory(textAreaInterface);
-    }
+    areaClass = &area;
+    areaInsert = insert;
 }
 
 } // namespace kelvane
