@@ -7,7 +7,9 @@
 // The POSIX side of Kelvane's document files: reading and writing bytes
 // against what a real system holds (links, hard links, permissions, ACLs
 // and attributes, full or limited file systems, a process that dies
-// half way). Throws runtime::Failure.
+// half way). Throws runtime::Failure. Its parts: posixio (the checked
+// system calls), folder, temporaries, twin, atomicwrite, inplacewrite with
+// heldsignals, and posixread.
 
 #include <QByteArray>
 #include <QString>
