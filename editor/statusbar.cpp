@@ -65,6 +65,10 @@ void StatusBar::followCapsLock(int panel)
     m_caps = at(panel);
     // Every window's keys and the program's coming to the front pass here.
     qApp->installEventFilter(this);
+    // And the key pressed while another program has the focus, where the
+    // platform tells of it.
+    connect(runtime::CapsLockNotices::instance(), &runtime::CapsLockNotices::changed, this,
+            &StatusBar::readCapsLock, Qt::UniqueConnection);
     readCapsLock();
 }
 

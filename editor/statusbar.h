@@ -28,8 +28,10 @@ public:
 
     // Has a panel tell the state of Caps Lock: its text in the panel's
     // colour while the key is on, dimmed while it is off, read again when
-    // the key is pressed in any window of the program and when the program
-    // comes to the front. Where the state cannot be read it keeps its look.
+    // the key is pressed in any window of the program, when the program
+    // comes to the front and whenever the platform tells of a change, as
+    // X11 does whichever program has the focus. Where the state cannot be
+    // read it keeps its look.
     void followCapsLock(int panel);
 
 signals:

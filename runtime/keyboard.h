@@ -4,8 +4,12 @@
 
 #pragma once
 
+#include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QAbstractNativeEventFilter;
 
 namespace runtime {
 
@@ -19,5 +23,30 @@ using CapsLockSource = std::function<std::optional<bool>()>;
 // Installs a source and returns the one it replaced; an empty one brings
 // back the platform's.
 CapsLockSource setCapsLockSource(CapsLockSource source);
+
+// The platform's word that Caps Lock changed, whichever program has the
+// focus: XKB's state notifications on X11. Where the platform sends none
+// (another platform, no X server, no XKB) it stays silent, and the state is
+// known only when it is read.
+class CapsLockNotices : public QObject {
+    Q_OBJECT
+
+public:
+    // The application's one, made at the first call.
+    static CapsLockNotices* instance();
+
+    // Whether the platform's notifications reach it.
+    bool listening() const { return bool(m_filter); }
+
+signals:
+    // The lock went on or off, in this program or in another one.
+    void changed();
+
+private:
+    explicit CapsLockNotices(QObject* parent);
+    ~CapsLockNotices() override;
+
+    std::unique_ptr<QAbstractNativeEventFilter> m_filter;
+};
 
 } // namespace runtime

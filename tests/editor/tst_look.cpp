@@ -27,6 +27,15 @@
 #include <QTest>
 #include <QTreeView>
 
+#if defined(KT_HAVE_XCB_XKB)
+#include <xcb/xcb.h>
+// The C header names a member "explicit".
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <cstdlib>
+#endif
+
 using kelvane::frmmain;
 
 namespace {
@@ -46,6 +55,101 @@ QAbstractItemView* shownList(QWidget* box, const char* name)
     return list && list->isVisible() ? list : nullptr;
 }
 
+// How the CAPS panel draws its text: of its pixels, the one that stands out
+// most from the panel's ground, told by which of the bar's two text colours
+// it is nearer.
+QString capsLook(const frmmain& w)
+{
+    const QLabel* caps = w.stb1->panelWidget(8);
+    const QColor normal = w.stb1->palette().color(QPalette::Active, QPalette::WindowText);
+    const QColor dimmed = w.stb1->palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor ground = caps->palette().color(QPalette::Window);
+    const QImage image = const_cast<QLabel*>(caps)->grab().toImage();
+    const QRect text = caps->contentsRect();
+    QColor ink = ground;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x)
+            if (runtime::contrastRatio(image.pixelColor(x, y), ground) > runtime::contrastRatio(ink, ground))
+                ink = image.pixelColor(x, y);
+    if (runtime::contrastRatio(ink, ground) < 1.3)
+        return QStringLiteral("no text");
+    return runtime::contrastRatio(ink, normal) < runtime::contrastRatio(ink, dimmed) ? QStringLiteral("normal")
+                                                                                      : QStringLiteral("dimmed");
+}
+
+#if defined(KT_HAVE_XCB_XKB)
+// Another X client on the same display, with a window of its own that it
+// gives the keyboard focus, and the locked modifiers in its hands as a Caps
+// Lock key of the server's keyboard would have them.
+class OtherProgram {
+public:
+    OtherProgram() : m_c(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_c))
+            return;
+        xcb_xkb_use_extension_reply_t* use =
+            xcb_xkb_use_extension_reply(m_c, xcb_xkb_use_extension(m_c, 1, 0), nullptr);
+        m_ready = use && use->supported;
+        std::free(use);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        const uint32_t overrideRedirect = 1;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT,
+                          &overrideRedirect);
+        xcb_map_window(m_c, m_window);
+        xcb_flush(m_c);
+        m_lockedAtFirst = locked();
+    }
+
+    ~OtherProgram()
+    {
+        if (m_ready)
+            setLocked(m_lockedAtFirst);
+        xcb_disconnect(m_c);
+    }
+
+    bool ready() const { return m_ready; }
+
+    void takeFocus()
+    {
+        xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+
+    bool hasFocus()
+    {
+        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr);
+        const bool mine = focus && focus->focus == m_window;
+        std::free(focus);
+        return mine;
+    }
+
+    bool locked()
+    {
+        xcb_xkb_get_state_reply_t* state =
+            xcb_xkb_get_state_reply(m_c, xcb_xkb_get_state(m_c, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+        const bool on = state && (state->lockedMods & XCB_MOD_MASK_LOCK);
+        std::free(state);
+        return on;
+    }
+
+    void setLocked(bool on)
+    {
+        xcb_xkb_latch_lock_state(m_c, XCB_XKB_ID_USE_CORE_KBD, XCB_MOD_MASK_LOCK, on ? XCB_MOD_MASK_LOCK : 0, 0, 0,
+                                 0, 0, 0);
+        // Done once the server has answered a later request.
+        locked();
+    }
+
+private:
+    xcb_connection_t* m_c;
+    xcb_window_t m_window = 0;
+    bool m_ready = false;
+    bool m_lockedAtFirst = false;
+};
+#endif
+
 } // namespace
 
 class tst_look : public QObject {
@@ -61,6 +165,7 @@ private slots:
     void focusCueInTheFileBox();
     void capsPanelFollowsTheKey_data();
     void capsPanelFollowsTheKey();
+    void capsPanelFollowsTheKeyInAnotherProgram();
 
 private:
     std::optional<bool> m_caps;
@@ -246,25 +351,9 @@ void tst_look::capsPanelFollowsTheKey()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QLabel* caps = w.stb1->panelWidget(8);
     const QRect place = caps->geometry();
-    const QColor normal = w.stb1->palette().color(QPalette::Active, QPalette::WindowText);
-    const QColor dimmed = w.stb1->palette().color(QPalette::Disabled, QPalette::WindowText);
-    QVERIFY(normal != dimmed);
-    // The colour the text is drawn in: of its pixels, the one that stands out
-    // most from the panel's ground, told by which of the two it is nearer.
-    const QColor ground = caps->palette().color(QPalette::Window);
-    const auto textColour = [caps, normal, dimmed, ground]() -> QString {
-        const QImage image = caps->grab().toImage();
-        const QRect text = caps->contentsRect();
-        QColor ink = ground;
-        for (int y = text.top(); y <= text.bottom(); ++y)
-            for (int x = text.left(); x <= text.right(); ++x)
-                if (runtime::contrastRatio(image.pixelColor(x, y), ground) > runtime::contrastRatio(ink, ground))
-                    ink = image.pixelColor(x, y);
-        if (runtime::contrastRatio(ink, ground) < 1.3)
-            return QStringLiteral("no text");
-        return runtime::contrastRatio(ink, normal) < runtime::contrastRatio(ink, dimmed) ? QStringLiteral("normal")
-                                                                                          : QStringLiteral("dimmed");
-    };
+    QVERIFY(w.stb1->palette().color(QPalette::Active, QPalette::WindowText)
+            != w.stb1->palette().color(QPalette::Disabled, QPalette::WindowText));
+    const auto textColour = [&w] { return capsLook(w); };
     const QString expected = state == 0 ? QStringLiteral("dimmed") : QStringLiteral("normal");
     QCOMPARE(textColour(), expected);
     QCOMPARE(caps->text(), QStringLiteral("CAPS"));
@@ -289,6 +378,43 @@ void tst_look::capsPanelFollowsTheKey()
     // The panel's text, place and size as they were.
     QCOMPARE(caps->text(), QStringLiteral("CAPS"));
     QCOMPARE(caps->geometry(), place);
+}
+
+// With another program's window holding the focus, Caps Lock locked and
+// unlocked there: the panel follows within a second each time, without the
+// program coming to the front. On a real X display only.
+void tst_look::capsPanelFollowsTheKeyInAnotherProgram()
+{
+    // Run where a display was started for it, a missing one is a failure.
+    const bool required = qEnvironmentVariableIsSet("KT_REQUIRE_X11");
+#if !defined(KT_HAVE_XCB_XKB)
+    QVERIFY2(!required, "built without XKB");
+    QSKIP("built without XKB");
+#else
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        QVERIFY2(!required, "no X display");
+        QSKIP("needs an X display (QT_QPA_PLATFORM=xcb)");
+    }
+    // The platform's own reading.
+    runtime::setCapsLockSource({});
+    OtherProgram other;
+    QVERIFY2(other.ready() || !required, "the X server has no XKB");
+    if (!other.ready())
+        QSKIP("the X server has no XKB");
+    frmmain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    other.takeFocus();
+    QTRY_VERIFY(!w.isActiveWindow());
+    QVERIFY(other.hasFocus());
+    for (const bool on : {!other.locked(), other.locked()}) {
+        other.setLocked(on);
+        const QString expected = on ? QStringLiteral("normal") : QStringLiteral("dimmed");
+        QTRY_COMPARE_WITH_TIMEOUT(capsLook(w), expected, 1000);
+        QVERIFY(other.hasFocus());
+        QVERIFY(QGuiApplication::applicationState() != Qt::ApplicationActive);
+    }
+#endif
 }
 
 int main(int argc, char** argv)
