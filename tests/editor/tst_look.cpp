@@ -375,6 +375,10 @@ void tst_look::capsPanelFollowsTheKey()
     QApplicationStateChangeEvent back(Qt::ApplicationActive);
     QCoreApplication::sendEvent(qApp, &back);
     QCOMPARE(textColour(), state == 0 ? QStringLiteral("normal") : QStringLiteral("dimmed"));
+    // Changed in another program that holds the focus, as the platform tells.
+    set(state);
+    emit runtime::CapsLockNotices::instance()->changed();
+    QCOMPARE(textColour(), expected);
     // The panel's text, place and size as they were.
     QCOMPARE(caps->text(), QStringLiteral("CAPS"));
     QCOMPARE(caps->geometry(), place);
