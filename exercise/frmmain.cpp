@@ -288,12 +288,15 @@ void frmmain::fitTexts()
 }
 
 // The text in the window-background colour, on black. That is the colour
-// text boxes are filled with: Base, not the dialogs' grey Window.
+// text boxes are filled with: Base, not the dialogs' grey Window. A dark
+// desktop's is dark too: the text then takes the nearest colour that can be
+// read on black.
 void frmmain::applyColours()
 {
     QPalette colours = txtkeimeno->palette();
     colours.setColor(QPalette::Base, Qt::black);
-    colours.setColor(QPalette::Text, palette().color(QPalette::Base));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        colours.setColor(group, QPalette::Text, runtime::readableOn(palette().color(group, QPalette::Base), Qt::black));
     txtkeimeno->setPalette(colours);
 }
 

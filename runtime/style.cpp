@@ -293,6 +293,29 @@ double contrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor readableOn(const QColor& wanted, const QColor& ground, double ratio)
+{
+    const QColor from = wanted.toRgb();
+    if (contrastRatio(from, ground) >= ratio)
+        return from;
+    // In whole steps of the colour's channels, so the colour given back is
+    // one that is drawn as it is and still reaches the ratio.
+    const auto towards = [&](int end, int step) {
+        const auto mix = [step, end](int c) { return int(std::lround(c + (end - c) * step / 255.0)); };
+        return QColor(mix(from.red()), mix(from.green()), mix(from.blue()));
+    };
+    for (int step = 1; step <= 255; ++step) {
+        for (int end : {255, 0}) {
+            const QColor c = towards(end, step);
+            if (contrastRatio(c, ground) >= ratio)
+                return c;
+        }
+    }
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    return contrastRatio(white, ground) >= contrastRatio(black, ground) ? white : black;
+}
+
 QColor standOutColour(const QPalette& palette, const QList<QColor>& against)
 {
     static const QPalette::ColorRole kCandidates[] = {

@@ -29,6 +29,15 @@ void setBackdrop(QWidget* widget, QPalette::ColorRole role);
 // The contrast ratio of two colours by their relative luminance, 1 to 21.
 double contrastRatio(const QColor& a, const QColor& b);
 
+// The contrast ratio that text needs against its ground to be read (WCAG's
+// minimum for text).
+constexpr double kTextContrast = 4.5;
+
+// `wanted` where its contrast ratio against `ground` reaches `ratio`;
+// otherwise the colour nearest to it that does, on its way to white or to
+// black, whichever reaches it sooner; white or black at worst.
+QColor readableOn(const QColor& wanted, const QColor& ground, double ratio = kTextContrast);
+
 // The colour among the palette's text, highlight and background roles, in
 // its current colour group, whose lowest contrast ratio against the colours
 // given is the highest.

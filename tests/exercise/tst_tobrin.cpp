@@ -160,7 +160,8 @@ void tst_tobrin::startState()
     QCOMPARE(w->txtkeimeno->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(w->txtkeimeno->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(w->txtkeimeno->palette().color(QPalette::Base), QColor(Qt::black));
-    QCOMPARE(w->txtkeimeno->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Base));
+    QCOMPARE(w->txtkeimeno->palette().color(QPalette::Text),
+             runtime::readableOn(QApplication::palette().color(QPalette::Base), Qt::black));
 
     // The screen's font families in alphabetical order, each once by its
     // name without Qt's foundry tag, none selected.
@@ -221,16 +222,26 @@ void tst_tobrin::textInTheColourOfTextBoxes_data()
     QTest::addColumn<QColor>("base"); // invalid: the platform's palette as it is
     QTest::addColumn<QColor>("window");
     QTest::addColumn<bool>("whileShown");
-    QTest::newRow("the platform's palette") << QColor() << QColor() << false;
-    QTest::newRow("a dark palette") << QColor(0x1E, 0x1E, 0x1E) << QColor(0x2D, 0x2D, 0x30) << false;
-    QTest::newRow("changed while shown") << QColor(0xFF, 0xF8, 0xDC) << QColor(0xA0, 0xA0, 0xA0) << true;
+    QTest::addColumn<bool>("asItIs"); // the text in Base itself
+    QTest::newRow("the platform's palette") << QColor() << QColor() << false << false;
+    QTest::newRow("light") << QColor(Qt::white) << QColor(0xEF, 0xEF, 0xEF) << false << true;
+    QTest::newRow("light, changed while shown") << QColor(0xFF, 0xF8, 0xDC) << QColor(0xA0, 0xA0, 0xA0) << true << true;
+    // qt6ct's "darker" scheme.
+    QTest::newRow("dark") << QColor(0x3D, 0x3D, 0x3D) << QColor(0x22, 0x20, 0x20) << false << false;
+    QTest::newRow("dark, changed while shown") << QColor(0x1E, 0x1E, 0x1E) << QColor(0x2D, 0x2D, 0x30) << true << false;
+    QTest::newRow("high contrast, white on black") << QColor(Qt::black) << QColor(Qt::black) << false << false;
+    QTest::newRow("high contrast, black on white") << QColor(Qt::white) << QColor(Qt::white) << true << true;
 }
 
+// Text boxes are filled with Base (Window is the grey of dialogs): the text
+// has that colour where it can be read on the box's black, 4.5:1, and
+// otherwise the nearest colour that can, not white at once.
 void tst_tobrin::textInTheColourOfTextBoxes()
 {
     QFETCH(QColor, base);
     QFETCH(QColor, window);
     QFETCH(bool, whileShown);
+    QFETCH(bool, asItIs);
     const QPalette platform = QApplication::palette();
     const auto restore = qScopeGuard([&] { QApplication::setPalette(platform); });
     QPalette chosen = platform;
@@ -244,17 +255,29 @@ void tst_tobrin::textInTheColourOfTextBoxes()
     if (whileShown)
         QApplication::setPalette(chosen);
 
-    // Text boxes are filled with Base; Window is the grey of dialogs.
-    const QColor expected = chosen.color(QPalette::Base);
-    QVERIFY(expected != chosen.color(QPalette::Window));
-    QTRY_COMPARE(w->txtkeimeno->palette().color(QPalette::Text), expected);
-    QCOMPARE(w->txtkeimeno->palette().color(QPalette::Base), QColor(Qt::black));
-    // The prompt is drawn in it: its glyphs' solid parts have just that colour.
+    const QColor wanted = chosen.color(QPalette::Base);
+    // The window takes a new palette after the call.
+    QTRY_COMPARE(w->palette().color(QPalette::Base), wanted);
+    const QColor black(Qt::black);
+    QCOMPARE(w->txtkeimeno->palette().color(QPalette::Base), black);
+    const QColor text = w->txtkeimeno->palette().color(QPalette::Text);
+    QVERIFY2(runtime::contrastRatio(text, black) >= 4.5, qPrintable(text.name()));
+    if (asItIs || (!base.isValid() && runtime::contrastRatio(wanted, black) >= 4.5)) {
+        QCOMPARE(text, wanted);
+    } else {
+        QVERIFY(text != wanted);
+        QVERIFY2(runtime::contrastRatio(text, black) < 4.7, qPrintable(text.name()));
+    }
+    // Inactive, as behind another window, the same.
+    QCOMPARE(w->txtkeimeno->palette().color(QPalette::Inactive, QPalette::Text), text);
+    // The prompt is drawn so: its glyphs' solid parts have just that colour,
+    // on the box's black.
     const QImage drawn = w->txtkeimeno->viewport()->grab().toImage();
+    QCOMPARE(drawn.pixelColor(drawn.width() - 1, drawn.height() - 1), black);
     int solid = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
-            solid += drawn.pixelColor(x, y) == expected;
+            solid += drawn.pixelColor(x, y) == text;
     QVERIFY(solid > 0);
 }
 

@@ -56,6 +56,8 @@ private slots:
     void applicationCatchesWhatEscapesEventHandlers();
     void contrastByRelativeLuminance_data();
     void contrastByRelativeLuminance();
+    void readableNearestToTheColourWanted_data();
+    void readableNearestToTheColourWanted();
     void ringStandsOutOfThePalette_data();
     void ringStandsOutOfThePalette();
     void focusCueInTheBoxes_data();
@@ -442,6 +444,36 @@ void tst_runtime::contrastByRelativeLuminance()
     QFETCH(QColor, b);
     QFETCH(double, ratio);
     QVERIFY2(std::fabs(contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(contrastRatio(a, b))));
+}
+
+void tst_runtime::readableNearestToTheColourWanted_data()
+{
+    QTest::addColumn<QColor>("wanted");
+    QTest::addColumn<QColor>("ground");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QColor>("readable");
+    const QColor black(Qt::black), white(Qt::white), grey(0x77, 0x77, 0x77);
+    QTest::newRow("white on black stays") << white << black << 4.5 << white;
+    QTest::newRow("#767676 on white stays") << QColor(0x76, 0x76, 0x76) << white << 4.5 << QColor(0x76, 0x76, 0x76);
+    // #757575 is the darkest grey at 4.5:1 on black, #767676 the lightest on white.
+    QTest::newRow("a dark desktop's #3d3d3d on black") << QColor(0x3D, 0x3D, 0x3D) << black << 4.5
+                                                       << QColor(0x75, 0x75, 0x75);
+    QTest::newRow("black on black") << black << black << 4.5 << QColor(0x75, 0x75, 0x75);
+    QTest::newRow("#777777 on white, a step darker") << grey << white << 4.5 << QColor(0x76, 0x76, 0x76);
+    QTest::newRow("a colour keeps its hue") << QColor(0x00, 0x00, 0x80) << black << 4.5 << QColor(0x6D, 0x6D, 0xB6);
+    // Neither end reaches 7:1 on #777777; black comes nearer.
+    QTest::newRow("out of reach") << grey << grey << 7.0 << black;
+}
+
+void tst_runtime::readableNearestToTheColourWanted()
+{
+    QFETCH(QColor, wanted);
+    QFETCH(QColor, ground);
+    QFETCH(double, ratio);
+    QFETCH(QColor, readable);
+    const QColor got = readableOn(wanted, ground, ratio);
+    QCOMPARE(got, readable);
+    QVERIFY(contrastRatio(got, ground) >= ratio || got == QColor(Qt::black) || got == QColor(Qt::white));
 }
 
 void tst_runtime::ringStandsOutOfThePalette_data()
