@@ -191,14 +191,28 @@ FontBox::FontBox(const FontValues& start, qint32 flags, QWidget* parent)
     QPushButton* ok = addButton("ok", tr("OK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &FontBox::accept);
-    connect(addButton("cancel", tr("Cancel")), &QPushButton::clicked, this, &FontBox::reject);
+    QPushButton* cancel = addButton("cancel", tr("Cancel"));
+    connect(cancel, &QPushButton::clicked, this, &FontBox::reject);
     // Apply and Help are there because the flags ask for them; they do nothing.
-    if (flags & FontApply)
-        addButton("apply", tr("Apply"));
-    if (flags & FontShowHelp)
-        addButton("help", tr("Help"));
+    QPushButton* apply = flags & FontApply ? addButton("apply", tr("Apply")) : nullptr;
+    QPushButton* help = flags & FontShowHelp ? addButton("help", tr("Help")) : nullptr;
     buttons->addStretch();
     grid->addLayout(buttons, 1, 3, 3, 1);
+
+    // Tab in reading order: the three fields, each over its list, the
+    // buttons beside them, then the effects below. Every stop takes Tab,
+    // also where the platform's Tab reaches only text fields and lists.
+    QList<QWidget*> order{m_family.edit, m_family.list, m_style.edit, m_style.list, m_size.edit, m_size.list,
+                          ok, cancel};
+    for (QWidget* button : {apply, help})
+        if (button)
+            order.append(button);
+    order << m_strikeout << m_underline << m_colour;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        order.at(i)->setFocusPolicy(Qt::FocusPolicy(order.at(i)->focusPolicy() | Qt::StrongFocus));
+        if (i > 0)
+            setTabOrder(order.at(i - 1), order.at(i));
+    }
 
     // The values left by the previous showing.
     m_family.edit->setText(start.name);

@@ -15,7 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleFactory>
+#include <QStyleHints>
 #include <QTest>
 #include <algorithm>
 
@@ -46,6 +50,33 @@ bool sameValues(const FontValues& a, const FontValues& b)
         && a.underline == b.underline && a.strikethru == b.strikethru && a.color == b.color;
 }
 
+// Buttons that take the focus by Tab alone and no click, as the platform's
+// style makes them on macOS.
+class TabOnlyButtons : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        return hint == SH_Button_FocusPolicy ? int(Qt::TabFocus) : QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// The controls that one round of a key meets, from the one with the focus.
+QStringList round(Qt::Key key)
+{
+    QStringList met;
+    const QWidget* first = QApplication::focusWidget();
+    for (int i = 0; i < 40 && QApplication::focusWidget(); ++i) {
+        met.append(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), key);
+        if (QApplication::focusWidget() == first)
+            break;
+    }
+    return met;
+}
+
 } // namespace
 
 class tst_fontbox : public QObject {
@@ -66,6 +97,8 @@ private slots:
     void typedValuesOnOk_data();
     void typedValuesOnOk();
     void applyAndHelpDoNothing();
+    void tabMeetsEveryStopInReadingOrder_data();
+    void tabMeetsEveryStopInReadingOrder();
     void realBoxCancelGivesNothing();
     void speaksTheUserLanguage_data();
     void speaksTheUserLanguage();
@@ -401,6 +434,51 @@ void tst_fontbox::applyAndHelpDoNothing()
     press(&box, "ok");
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(box.values().name, listed);
+}
+
+void tst_fontbox::tabMeetsEveryStopInReadingOrder_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("textAndListsOnly");
+    QTest::addColumn<QStringList>("stops");
+    const QStringList fields{"familyField", "familyList", "styleField", "styleList", "sizeField", "sizeList"};
+    const QStringList all = fields + QStringList{"ok", "cancel", "apply", "help", "strikeout", "underline", "colour"};
+    QTest::newRow("the font command's 66311") << 66311 << false << all;
+    QTest::newRow("66311 where Tab reaches text fields and lists only") << 66311 << true << all;
+    QTest::newRow("none") << 0 << false << fields + QStringList{"ok", "cancel"};
+    QTest::newRow("help 0x4 where Tab reaches text fields and lists only")
+        << 0x4 << true << fields + QStringList{"ok", "cancel", "help"};
+}
+
+// Left to right, top to bottom: the fields over their lists, the buttons
+// beside them, the effects under them; Shift+Tab the same way back. Also
+// where the platform's Tab passes buttons by, as macOS's does unless the
+// user asks for every control.
+void tst_fontbox::tabMeetsEveryStopInReadingOrder()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, textAndListsOnly);
+    QFETCH(QStringList, stops);
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const Qt::TabFocusBehavior behaviour = hints->tabFocusBehavior();
+    const QString styleName = QApplication::style()->name();
+    const auto restore = qScopeGuard([&] {
+        hints->setTabFocusBehavior(behaviour);
+        if (textAndListsOnly)
+            QApplication::setStyle(QStyleFactory::create(styleName));
+    });
+    if (textAndListsOnly) {
+        QApplication::setStyle(new TabOnlyButtons(QStyleFactory::create(styleName)));
+        hints->setTabFocusBehavior(Qt::TabFocusBehavior(Qt::TabFocusTextControls | Qt::TabFocusListControls));
+    }
+    FontBox box(FontValues{}, flags);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QCOMPARE(round(Qt::Key_Tab), stops);
+    QStringList back = stops.mid(1);
+    std::reverse(back.begin(), back.end());
+    back.prepend(stops.first());
+    QCOMPARE(round(Qt::Key_Backtab), back);
 }
 
 void tst_fontbox::realBoxCancelGivesNothing()

@@ -286,8 +286,8 @@ void tst_look::focusCueInTheFontBox()
     kelvane::FontValues start;
     start.name = QStringLiteral("DejaVu Sans");
     kelvane::showFontBox(start, 66311);
-    QCOMPARE(met, (QStringList{"familyField", "familyList", "styleField", "styleList", "sizeField", "sizeList",
-                               "strikeout", "underline", "colour", "ok", "cancel", "apply", "help"}));
+    QCOMPARE(met, (QStringList{"familyField", "familyList", "styleField", "styleList", "sizeField", "sizeList", "ok",
+                               "cancel", "apply", "help", "strikeout", "underline", "colour"}));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
