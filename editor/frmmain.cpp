@@ -5,6 +5,7 @@
 #include "frmmain.h"
 
 #include "commondialog.h"
+#include "failuretext.h"
 #include "textarea/findsteps.h"
 #include "frminfo.h"
 #include "longwork.h"
@@ -390,13 +391,19 @@ public:
 
 } // namespace
 
+frmmain::BoxValues frmmain::boxValues() const
+{
+    return {cdlcommon->FileName, cdlcommon->Filter, cdlcommon->InitDir};
+}
+
 void frmmain::mnuopen_Click()
 {
+    const BoxValues before = boxValues();
     bool chosen = false;
     try {
         chosen = cdlcommon->ShowOpen();
     } catch (...) {
-        openFailed();
+        openFailed(std::current_exception());
         return;
     }
     cdlcommon->Filter = fileFilter();
@@ -404,31 +411,54 @@ void frmmain::mnuopen_Click()
     // Cancel leaves the earlier name in FileName: loading that again would
     // throw away the text on screen.
     if (chosen && !cdlcommon->FileName.isEmpty())
-        openfile(cdlcommon->FileName);
+        openNamed(cdlcommon->FileName, before, false);
 }
 
 void frmmain::openfile(const QString& path)
 {
-    cdlcommon->FileName = path;
-    try {
-        if (loadfile(path))
-            setWindowTitle(QStringLiteral("Kelvane - ") + path);
-    } catch (...) {
-        openFailed();
-    }
+    openNamed(path, boxValues(), false);
 }
 
 void frmmain::showWith(const QString& path)
 {
     show();
     if (!path.isEmpty())
-        QTimer::singleShot(0, this, [this, path] { runtime::guard([&] { openfile(path); }); });
+        QTimer::singleShot(0, this, [this, path] { runtime::guard([&] { openNamed(path, boxValues(), true); }); });
 }
 
-void frmmain::openFailed()
+void frmmain::openNamed(const QString& path, const BoxValues& before, bool newIfMissing)
 {
-    runtime::MsgBox(QStringLiteral("Το αρχείο  ") + cdlcommon->FileName + QStringLiteral("  δεν υπάρχει."),
-                    runtime::Critical, QStringLiteral("Λάθος επιλογή!"));
+    cdlcommon->FileName = path;
+    try {
+        if (!loadfile(path)) {
+            // Cancelled, the command leaves no trace: Save As still writes
+            // the file whose text is shown.
+            cdlcommon->FileName = before.FileName;
+            cdlcommon->Filter = before.Filter;
+            cdlcommon->InitDir = before.InitDir;
+            return;
+        }
+        setWindowTitle(QStringLiteral("Kelvane - ") + path);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (newIfMissing && nothingAtTheName(failure))
+            startNew(path);
+        else
+            openFailed(failure);
+    }
+}
+
+void frmmain::startNew(const QString& path)
+{
+    txtkeimeno->setText(QString());
+    m_encoding = Encoding::Utf8;
+    setWindowTitle(QStringLiteral("Kelvane - ") + path);
+}
+
+void frmmain::openFailed(std::exception_ptr failure)
+{
+    runtime::MsgBox(openFailureText(cdlcommon->FileName, failure), runtime::Critical,
+                    QStringLiteral("Λάθος επιλογή!"));
 }
 
 void frmmain::mnusaveas_Click()
@@ -446,7 +476,8 @@ void frmmain::mnusaveas_Click()
             savefile(path);
         }
     } catch (...) {
-        runtime::MsgBox(QStringLiteral("Το αρχείο δεν υπάρχει."), runtime::Critical, QStringLiteral("Λάθος επιλογή!"));
+        runtime::MsgBox(saveFailureText(cdlcommon->FileName, std::current_exception()), runtime::Critical,
+                        QStringLiteral("Λάθος επιλογή!"));
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <exception>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -82,11 +84,12 @@ public:
 
     void mnuopen_Click();
     void mnusaveas_Click();
-    // Open of a name given rather than chosen in the file box (the command
-    // line's): the name goes into FileName, then everything as Open.
+    // Open of a name given rather than chosen in the file box: the name
+    // goes into FileName, then everything as Open.
     void openfile(const QString& path);
-    // The window shown, then `path` (if any) opened from the event loop, so
-    // that the progress box has a window to show over.
+    // The window shown, then `path` (if any: the command line's) opened from
+    // the event loop, so that the progress box has a window to show over. A
+    // name where nothing is yet starts an empty text of that name.
     void showWith(const QString& path);
 
     void mnucut_Click();
@@ -129,8 +132,19 @@ private:
     void connectSwitch(QAction* item, void (frmmain::*command)());
     QAction* addSizeItem();
 
-    // Open once the name is in FileName, and its one message.
-    void openFailed();
+    // What Open sets on the common dialog, kept to be put back on Cancel.
+    struct BoxValues {
+        QString FileName;
+        QString Filter;
+        QString InitDir;
+    };
+    BoxValues boxValues() const;
+    // Open of `path`, with what the dialog held before the command.
+    void openNamed(const QString& path, const BoxValues& before, bool newIfMissing);
+    // An empty text named `path`, in UTF-8, for Save As to create.
+    void startNew(const QString& path);
+    // Open's one message.
+    void openFailed(std::exception_ptr failure);
     // Files. loadfile answers false when the user cancelled it.
     bool loadfile(const QString& path);
     void savefile(const QString& path);

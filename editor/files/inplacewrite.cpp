@@ -71,7 +71,7 @@ public:
             if (error == EACCES || error == EPERM || error == EROFS)
                 error = errno;
         }
-        fail(path, QStringLiteral("no copy of the old bytes could be kept: ") + qt_error_string(error));
+        failWith(path, error, QStringLiteral("no copy of the old bytes could be kept: "));
     }
     ~Copy() { remove(); }
     Copy(const Copy&) = delete;
@@ -173,7 +173,7 @@ void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, b
                   const QByteArray& bytes)
 {
     if (!readable)
-        fail(path, QStringLiteral("the old bytes cannot be read to keep a copy of them"));
+        fail(path, FileFailure::Cause::OldUnread, QStringLiteral("the old bytes cannot be read to keep a copy of them"));
     const int fd = file.get();
     const Turn turn(path, was);
     // As the write before ours left it.
@@ -239,9 +239,11 @@ void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, b
         return;
     }
     const QString why = abandoned ? QStringLiteral("the save was abandoned") : qt_error_string(error);
+    FileFailure failure(path, abandoned ? FileFailure::Cause::Abandoned : FileFailure::causeOf(error),
+                        restored ? why : why + QStringLiteral("; the old bytes are in ") + copy->shown(), abandoned ? 0 : error);
     if (!restored)
-        fail(path, why + QStringLiteral("; the old bytes are in ") + copy->shown());
-    fail(path, why);
+        failure.kept = copy->shown();
+    throw failure;
 }
 
 } // namespace kelvane::posix

@@ -27,7 +27,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     // The kernel follows the name's links, /proc's (as /dev/stdout) too.
     if (::stat(name.constData(), &old) == 0) {
         if (!S_ISREG(old.st_mode))
-            fail(path, notPlain);
+            failNotPlain(path, old.st_mode);
     } else if (errno != ENOENT) {
         failWith(path, errno);
     } else if (::lstat(name.constData(), &old) != 0) {

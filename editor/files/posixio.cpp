@@ -4,8 +4,6 @@
 
 #include "posixio.h"
 
-#include "runtime/failure.h"
-
 #include <algorithm>
 
 #include <cerrno>
@@ -16,12 +14,43 @@ namespace kelvane::posix {
 
 void fail(const QString& path, const QString& why)
 {
-    throw runtime::Failure(path + QStringLiteral(": ") + why);
+    using Cause = FileFailure::Cause;
+    Cause cause = Cause::Other;
+    if (why == notPlain)
+        cause = Cause::NotPlain;
+    else if (why == tooLarge)
+        cause = Cause::TooLarge;
+    else if (why == replaced)
+        cause = Cause::Replaced;
+    else if (why == abandoned)
+        cause = Cause::Abandoned;
+    fail(path, cause, why);
+}
+
+void fail(const QString& path, FileFailure::Cause cause, const QString& why, qint64 amount)
+{
+    throw FileFailure(path, cause, why, 0, amount);
 }
 
 void failWith(const QString& path, int error)
 {
-    fail(path, qt_error_string(error));
+    throw FileFailure(path, FileFailure::causeOf(error), qt_error_string(error), error);
+}
+
+void failWith(const QString& path, int error, const QString& doing)
+{
+    throw FileFailure(path, FileFailure::causeOf(error), doing + qt_error_string(error), error);
+}
+
+void failNotPlain(const QString& path, mode_t mode)
+{
+    using Cause = FileFailure::Cause;
+    const Cause cause = S_ISDIR(mode) ? Cause::Folder
+                        : S_ISFIFO(mode) ? Cause::Pipe
+                        : S_ISSOCK(mode) ? Cause::Socket
+                        : S_ISCHR(mode) || S_ISBLK(mode) ? Cause::Device
+                                                         : Cause::NotPlain;
+    fail(path, cause, notPlain);
 }
 
 int openAt(int folder, const QByteArray& name, int how, mode_t mode)
@@ -102,7 +131,7 @@ void checkOpened(const QString& path, const Descriptor& file, struct stat& st)
     if (!file.valid() || ::fstat(file.get(), &st) != 0)
         failWith(path, errno);
     if (!S_ISREG(st.st_mode))
-        fail(path, notPlain);
+        failNotPlain(path, st.st_mode);
     const int status = ::fcntl(file.get(), F_GETFL);
     if (status == -1 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) == -1)
         failWith(path, errno);

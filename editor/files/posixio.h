@@ -8,6 +8,8 @@
 // makes, each retried where a signal interrupts it and checked, and the
 // failures they end in. Internal to the files.
 
+#include "filefailure.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -22,10 +24,18 @@ namespace kelvane::posix {
 
 inline const QString notPlain = QStringLiteral("not a plain file");
 inline const QString tooLarge = QStringLiteral("larger than the text area can hold");
+inline const QString replaced = QStringLiteral("the file was replaced while it was saved");
+inline const QString abandoned = QStringLiteral("the save was abandoned");
 
-// Throws runtime::Failure naming the file and why.
+// Throw a FileFailure naming the file and why. A why of the texts above
+// carries its cause, any other none; failWith() carries the errno's.
 [[noreturn]] void fail(const QString& path, const QString& why);
+[[noreturn]] void fail(const QString& path, FileFailure::Cause cause, const QString& why, qint64 amount = -1);
 [[noreturn]] void failWith(const QString& path, int error);
+// The errno's cause, told after what was being done.
+[[noreturn]] void failWith(const QString& path, int error, const QString& doing);
+// What is at the name, of that mode, is no plain file.
+[[noreturn]] void failNotPlain(const QString& path, mode_t mode);
 
 // Closes on every way out; close() is also checked where written bytes
 // depend on it.

@@ -25,11 +25,11 @@ QByteArray readFile(const QString& path, qint64 limit)
     // in between.
     struct stat st;
     if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        fail(path, notPlain);
+        failNotPlain(path, st.st_mode);
     Descriptor file(openPath(name, O_RDONLY | O_NONBLOCK));
     checkOpened(path, file, st);
     if (st.st_size > limit)
-        fail(path, tooLarge);
+        fail(path, FileFailure::Cause::TooLarge, tooLarge, limit);
     // A file that grows while it is read (a live log) gives what it held
     // when the read began; one that says it is empty and yields bytes (as
     // /proc's do) holds text of an unknown size.
@@ -39,7 +39,7 @@ QByteArray readFile(const QString& path, qint64 limit)
     if (got < 0)
         failWith(path, errno);
     if (got > size && size == 0)
-        fail(path, QStringLiteral("more bytes than the file's size said"));
+        fail(path, FileFailure::Cause::NotPlain, QStringLiteral("more bytes than the file's size said"));
     bytes.truncate(std::min(got, size));
     return bytes;
 }

@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -272,6 +273,72 @@ std::optional<DecodedText> decodeBytes(const QByteArray& bytes)
         return std::nullopt;
     const Encoding codePage = !pages.iso ? Encoding::Windows1253 : !pages.windows ? Encoding::Iso8859_7 : pages.likelier;
     return DecodedText{decodeCodePage(bytes, codePage), codePage};
+}
+
+namespace {
+
+// The first byte of the first sequence that is no UTF-8; the size when
+// every one is.
+qsizetype firstInvalidUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = p[i];
+        int more = 0;
+        uchar low = 0x80;
+        uchar high = 0xBF;
+        if (b < 0x80)
+            more = 0;
+        else if (b >= 0xC2 && b <= 0xDF)
+            more = 1;
+        else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + more >= n && more > 0)
+            return i;
+        for (int k = 1; k <= more; ++k) {
+            const uchar c = p[i + k];
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+                return i;
+        }
+        i += 1 + more;
+    }
+    return n;
+}
+
+qsizetype firstUndefined(const QByteArray& bytes, const UpperHalf& half)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar b = uchar(bytes.at(i));
+        if (b >= 0x80 && !half[b - 0x80])
+            return i;
+    }
+    return n;
+}
+
+} // namespace
+
+qsizetype firstUndecodable(const QByteArray& bytes)
+{
+    // Each encoding fails somewhere; the bytes are no text from where the
+    // last of them has failed.
+    qsizetype at = std::max(firstUndefined(bytes, windows1253), firstUndefined(bytes, iso8859_7));
+    // A UTF-16 mark and an odd length: the last byte is half a unit.
+    if ((bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) && bytes.size() % 2 != 0)
+        at = std::max(at, bytes.size() - 1);
+    if (systemEncoding() == Encoding::Utf8)
+        at = std::max(at, firstInvalidUtf8(bytes));
+    return std::min(at, std::max<qsizetype>(bytes.size() - 1, 0));
 }
 
 std::optional<QByteArray> encodeIn(const QString& text, Encoding encoding)

@@ -42,6 +42,10 @@ struct DecodedText {
 // leaves undefined never becomes a replacement character.
 std::optional<DecodedText> decodeBytes(const QByteArray& bytes);
 
+// Where bytes that decodeBytes() refused stop being text in every
+// encoding it reads: the offset of the byte past which none goes on.
+qsizetype firstUndecodable(const QByteArray& bytes);
+
 // The bytes read in `encoding` (a UTF-16 one after its mark): nothing when
 // they are no text in it.
 std::optional<QString> decodeIn(const QByteArray& bytes, Encoding encoding);

@@ -4,9 +4,8 @@
 
 #include "textfile.h"
 
+#include "filefailure.h"
 #include "memorylimit.h"
-
-#include "runtime/failure.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,9 +38,16 @@ constexpr qint64 ceiling = qint64(1) << 30;
 
 std::atomic<qint64> limitOfTheCaller{0};
 
-[[noreturn]] void fail(const QString& path, const QString& why)
+using Cause = FileFailure::Cause;
+
+[[noreturn]] void fail(const QString& path, Cause cause, const QString& why, qint64 amount = -1)
 {
-    throw runtime::Failure(path + QStringLiteral(": ") + why);
+    throw FileFailure(path, cause, why, 0, amount);
+}
+
+[[noreturn]] void failWithoutName()
+{
+    fail(QString(), Cause::NoName, QStringLiteral("no file name"));
 }
 
 qint64 physicalMemory()
@@ -68,15 +74,23 @@ DecodedText decodeText(const QString& path, const QByteArray& bytes)
 {
     std::optional<DecodedText> decoded = decodeBytes(bytes);
     if (!decoded)
-        fail(path, QStringLiteral("not text in any encoding known here"));
+        fail(path, Cause::NotText, QStringLiteral("not text in any encoding known here"), firstUndecodable(bytes));
     return std::move(*decoded);
 }
 
 QByteArray encodeText(const QString& path, const QString& text, Encoding encoding)
 {
     std::optional<QByteArray> bytes = encodeIn(text, encoding);
-    if (!bytes)
-        fail(path, QStringLiteral("a character that ") + encodingName(encoding) + QStringLiteral(" cannot hold"));
+    if (!bytes) {
+        const qsizetype at = std::max<qsizetype>(firstUnfit(text, encoding), 0);
+        const QChar c = at < text.size() ? text.at(at) : QChar();
+        const bool pair = c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+        FileFailure failure(path, Cause::Unfit,
+                            QStringLiteral("a character that ") + encodingName(encoding) + QStringLiteral(" cannot hold"), 0,
+                            pair ? QChar::surrogateToUcs4(c, text.at(at + 1)) : c.unicode());
+        failure.encoding = encodingName(encoding);
+        throw failure;
+    }
     return std::move(*bytes);
 }
 
@@ -114,7 +128,7 @@ bool fileExists(const QString& path)
 DecodedText readTextFile(const QString& path)
 {
     if (path.isEmpty())
-        fail(path, QStringLiteral("no file name"));
+        failWithoutName();
     const qint64 limit = readLimit();
     QByteArray bytes;
 #ifdef Q_OS_UNIX
@@ -123,18 +137,18 @@ DecodedText readTextFile(const QString& path)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            fail(path, file.errorString());
+            fail(path, file.exists() ? Cause::Other : Cause::Missing, file.errorString());
         if (file.isSequential())
-            fail(path, notPlain);
+            fail(path, Cause::NotPlain, notPlain);
         const qint64 size = file.size();
         if (size > limit)
-            fail(path, tooLarge);
+            fail(path, Cause::TooLarge, tooLarge, limit);
         bytes = file.read(size + 1);
         if (file.error() != QFileDevice::NoError)
-            fail(path, file.errorString());
+            fail(path, Cause::Other, file.errorString());
         // What the file held when the read began.
         if (bytes.size() > size && size == 0)
-            fail(path, grew);
+            fail(path, Cause::NotPlain, grew);
         bytes.truncate(size);
     }
 #endif
@@ -144,14 +158,14 @@ DecodedText readTextFile(const QString& path)
 void writeTextFile(const QString& path, const QString& text, Encoding encoding)
 {
     if (path.isEmpty())
-        fail(path, QStringLiteral("no file name"));
+        failWithoutName();
     writeFileBytes(path, encodeText(path, text, encoding));
 }
 
 void writeFileBytes(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty())
-        fail(path, QStringLiteral("no file name"));
+        failWithoutName();
 #ifdef Q_OS_UNIX
     posix::writeFile(path, bytes);
 #else
@@ -159,15 +173,15 @@ void writeFileBytes(const QString& path, const QByteArray& bytes)
     // Unbuffered: a write cut short (a full disk) must show here, as a
     // buffered one would be lost when commit() flushes.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(path, file.errorString());
+        fail(path, Cause::Other, file.errorString());
     if (file.write(bytes) != bytes.size())
-        fail(path, QStringLiteral("the file could not be written whole"));
+        fail(path, Cause::Other, QStringLiteral("the file could not be written whole"));
     if (writeAbandoned()) {
         file.cancelWriting();
-        fail(path, QStringLiteral("the save was abandoned"));
+        fail(path, Cause::Abandoned, QStringLiteral("the save was abandoned"));
     }
     if (!file.commit())
-        fail(path, file.errorString());
+        fail(path, Cause::Other, file.errorString());
 #endif
 }
 
