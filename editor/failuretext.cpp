@@ -51,9 +51,15 @@ QString whatHappened(const FileFailure& f, Command command)
     case Cause::NotText:
         return QStringLiteral("το byte στη θέση %1 δεν είναι κείμενο σε καμία κωδικοποίηση που διαβάζει το πρόγραμμα")
             .arg(f.amount());
-    case Cause::Unfit:
+    case Cause::Unfit: {
+        const QString point = QString::number(quint64(f.amount()), 16).toUpper().rightJustified(4, u'0');
+        // Half of a pair that the other half never joined: no encoding has it.
+        if (f.amount() >= 0xD800 && f.amount() <= 0xDFFF)
+            return QStringLiteral("το κείμενο έχει μισό χαρακτήρα (U+%1), που δεν γράφεται σε καμία κωδικοποίηση")
+                .arg(point);
         return QStringLiteral("το κείμενο έχει τον χαρακτήρα U+%1, που δεν υπάρχει στην κωδικοποίηση %2")
-            .arg(QString::number(quint64(f.amount()), 16).toUpper().rightJustified(4, u'0'), f.encoding);
+            .arg(point, f.encoding);
+    }
     case Cause::DiskFull:
         return QStringLiteral("ο δίσκος είναι γεμάτος");
     case Cause::QuotaFull:

@@ -558,8 +558,9 @@ void encodeAndWrite(QString text, Encoding encoding, const QString& path, LongWo
             progress.handOver([&] { *unfit = Unfit{std::move(text), at}; });
             return;
         }
-        // Where UTF-8 cannot hold it either, the write fails as it is.
-        writeTextFile(path, text, encoding);
+        // Where UTF-8 cannot hold it either, the write fails, naming a
+        // character that no encoding holds.
+        writeTextFile(path, text, firstUnfit(text, Encoding::Utf8) >= 0 ? Encoding::Utf8 : encoding);
         return;
     }
     text = QString();

@@ -409,13 +409,15 @@ void tst_longwork::heldOpen()
     QVERIFY(w.mnufontbold->isChecked());
 }
 
-// Cancel, before the reading or while the document is being built, leaves
-// the text, its undo history and the caption as they were, shows nothing,
-// and leaves the chosen name in FileName as a failed Open does.
+// Cancel, before the reading, once it is read or while the document is
+// being built, leaves the text, its undo history and the caption as they
+// were, shows nothing, and leaves the common dialog as it was before the
+// command: Save As then writes the file that is shown, not the one given up.
 void tst_longwork::cancelledOpen_data()
 {
     QTest::addColumn<int>("holdFrom");
     QTest::newRow("before reading") << 1;
+    QTest::newRow("read, not yet built") << 2;
     QTest::newRow("while building") << 3;
 }
 
@@ -426,11 +428,38 @@ void tst_longwork::cancelledOpen()
     const QString first = QDir::toNativeSeparators(dir.filePath(QStringLiteral("a.txt")));
     const QString second = QDir::toNativeSeparators(dir.filePath(QStringLiteral("b.txt")));
     writeBytes(first, "πρώτο\r\n");
-    writeBytes(second, lines(3 * 1024 * 1024));
+    const QByteArray large = lines(3 * 1024 * 1024);
+    writeBytes(second, large);
 
     frmmain w;
     w.show();
     ScriptedMessages messages;
+    // Opens the large file and presses Cancel at the row's stage.
+    const auto openGivenUp = [&] {
+        HeldWork held(holdFrom);
+        bool pressed = false;
+        whenBoxShows(w, [&](QDialog* box) {
+            // A loaded machine may show the box before the worker got that far;
+            // whether it did is checked once the Open has returned.
+            (void)QTest::qWaitFor([&] { return held.asked >= holdFrom; }, 10000);
+            QPushButton* cancel = box->findChild<QPushButton*>(QStringLiteral("cmdcancel"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            pressed = true;
+        });
+        FileBoxAnswer answer(second);
+        w.mnuopen->trigger();
+        QVERIFY(pressed);
+        QVERIFY(held.asked >= holdFrom);
+    };
+
+    // The first command: the box's values stay as they came.
+    openGivenUp();
+    QVERIFY(w.cdlcommon->FileName.isEmpty());
+    QVERIFY(w.cdlcommon->Filter.isEmpty());
+    QVERIFY(w.cdlcommon->InitDir.isEmpty());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane"));
+    QVERIFY(messages.shown.isEmpty());
+
     {
         FileBoxAnswer answer(first);
         w.mnuopen->trigger();
@@ -440,29 +469,27 @@ void tst_longwork::cancelledOpen()
     const QString edited = w.txtkeimeno->Text();
     const QTextDocument* doc = w.txtkeimeno->document();
     QVERIFY(doc->isUndoAvailable());
+    const QString filter = w.cdlcommon->Filter;
+    const QString initDir = w.cdlcommon->InitDir;
 
-    HeldWork held(holdFrom);
-    bool pressed = false;
-    whenBoxShows(w, [&](QDialog* box) {
-        // A loaded machine may show the box before the worker got that far;
-        // whether it did is checked once the Open has returned.
-        (void)QTest::qWaitFor([&] { return held.asked >= holdFrom; }, 10000);
-        QPushButton* cancel = box->findChild<QPushButton*>(QStringLiteral("cmdcancel"));
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        pressed = true;
-    });
-    {
-        FileBoxAnswer answer(second);
-        w.mnuopen->trigger();
-    }
-    QVERIFY(pressed);
-    QVERIFY(held.asked >= holdFrom);
+    openGivenUp();
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(w.txtkeimeno->document(), doc);
     QCOMPARE(w.txtkeimeno->Text(), edited);
     QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane - ") + first);
-    QCOMPARE(w.cdlcommon->FileName, second);
+    QCOMPARE(w.cdlcommon->FileName, first);
+    QCOMPARE(w.cdlcommon->Filter, filter);
+    QCOMPARE(w.cdlcommon->InitDir, initDir);
     QVERIFY(!progressBox(w));
+
+    messages.answer(runtime::AnswerYes);
+    w.mnusaveas->trigger();
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.at(0).text, QStringLiteral("Να αντικατασταθεί?"));
+    QCOMPARE(readBytes(first), edited.toUtf8());
+    QVERIFY(readBytes(second) == large);
+    QCOMPARE(namesIn(dir), QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+
     w.txtkeimeno->undo();
     QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("πρώτο\r\n"));
 }

@@ -10,6 +10,7 @@
 #include "runtime/application.h"
 #include "runtime/commandline.h"
 #include "runtime/msgbox.h"
+#include "support/failuretexts.h"
 #include "support/filebytes.h"
 #include "support/scripted.h"
 
@@ -40,7 +41,8 @@ using testsupport::writeBytes;
 using testsupport::readBytes;
 
 const QString prompt = QStringLiteral("Πληκτρολογήστε το κείμενό σας εδώ...");
-const QString errorTitle = QStringLiteral("Λάθος επιλογή!");
+const QString& errorTitle = testsupport::failureTitle;
+namespace says = testsupport::says;
 
 // The window as the program brings it up with `argument` on its command
 // line, run from `folder`: shown, then the file opened from the event loop.
@@ -85,23 +87,34 @@ void tst_startfile::fileNamedAtStart_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("argument");
-    // Empty: Open fails with its message and the text stays the prompt.
+    // What the window shows; a null text: Open fails with the message
+    // below and the text stays the prompt.
     QTest::addColumn<QString>("text");
-    // What the file holds after Save As; empty: Save As fails, nothing written.
+    QTest::addColumn<QString>("openWhat");
+    // What the file holds after Save As; empty: Save As fails, nothing
+    // written, with the message below.
     QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QString>("saveWhat");
 
-    const QByteArray typed = "typed\n";
-    QTest::newRow("plain file") << "file" << "notes.txt" << QStringLiteral("α\r\nβ") << (QByteArray("α\r\nβ") + typed);
-    QTest::newRow("relative in a subfolder") << "file" << "sub/../sub/notes.txt" << QStringLiteral("α\r\nβ")
-                                             << (QByteArray("α\r\nβ") + typed);
-    QTest::newRow("missing: Save As creates it") << "missing" << "new.txt" << QString() << (prompt.toUtf8() + typed);
-    QTest::newRow("folder") << "folder" << "sub" << QString() << QByteArray();
+    // In UTF-8 whatever the file was in, where it was in none.
+    const QByteArray typed = QStringLiteral("typed ά\n").toUtf8();
+    QTest::newRow("plain file") << "file" << "notes.txt" << QStringLiteral("α\r\nβ") << QString()
+                                << (QByteArray("α\r\nβ") + typed) << QString();
+    QTest::newRow("relative in a subfolder") << "file" << "sub/../sub/notes.txt" << QStringLiteral("α\r\nβ") << QString()
+                                             << (QByteArray("α\r\nβ") + typed) << QString();
+    // A name where nothing is yet: an empty text of that name.
+    QTest::newRow("missing: Save As creates it")
+        << "missing" << "new.txt" << QStringLiteral("") << QString() << typed << QString();
+    QTest::newRow("missing in a folder that is missing too")
+        << "missing" << "none/new.txt" << QStringLiteral("") << QString() << QByteArray() << QString();
+    QTest::newRow("folder") << "folder" << "sub" << QString() << says::folder << QByteArray() << says::folder;
 #ifdef Q_OS_UNIX
-    QTest::newRow("pipe") << "pipe" << "pipe" << QString() << QByteArray();
+    QTest::newRow("pipe") << "pipe" << "pipe" << QString() << says::pipe << QByteArray() << says::pipe;
 #endif
     // Bytes that are text in no encoding: not UTF-8, undefined in both
     // Greek code pages.
-    QTest::newRow("invalid bytes") << "invalid" << "bad.txt" << QString() << (prompt.toUtf8() + typed);
+    QTest::newRow("invalid bytes") << "invalid" << "bad.txt" << QString() << says::notText(0)
+                                   << (prompt.toUtf8() + typed) << QString();
 }
 
 void tst_startfile::fileNamedAtStart()
@@ -109,7 +122,9 @@ void tst_startfile::fileNamedAtStart()
     QFETCH(QString, kind);
     QFETCH(QString, argument);
     QFETCH(QString, text);
+    QFETCH(QString, openWhat);
     QFETCH(QByteArray, saved);
+    QFETCH(QString, saveWhat);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -130,9 +145,9 @@ void tst_startfile::fileNamedAtStart()
     QCOMPARE(line.status, -1);
     QCOMPARE(line.file, target);
     QCOMPARE(w.cdlcommon->FileName, target);
-    if (text.isEmpty()) {
+    if (text.isNull()) {
         QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown[0].text, QStringLiteral("Το αρχείο  ") + target + QStringLiteral("  δεν υπάρχει."));
+        QCOMPARE(boxes.shown[0].text, testsupport::openFailure(target, openWhat));
         QCOMPARE(boxes.shown[0].style, int(runtime::Critical));
         QCOMPARE(boxes.shown[0].title, errorTitle);
         QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane"));
@@ -148,12 +163,12 @@ void tst_startfile::fileNamedAtStart()
     // Save As goes to the name given, asking first where a file is there.
     boxes.shown.clear();
     boxes.answer(runtime::AnswerYes);
-    w.txtkeimeno->setText(w.txtkeimeno->Text() + QStringLiteral("typed\n"));
+    w.txtkeimeno->setText(w.txtkeimeno->Text() + QStringLiteral("typed ά\n"));
     w.mnusaveas->trigger();
     const bool existed = kind == QLatin1String("file") || kind == QLatin1String("invalid");
     if (saved.isEmpty()) {
         QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown[0].text, QStringLiteral("Το αρχείο δεν υπάρχει."));
+        QCOMPARE(boxes.shown[0].text, testsupport::saveFailureOf(target, saveWhat));
         QCOMPARE(boxes.shown[0].title, errorTitle);
         QVERIFY(!QFileInfo(target).isFile());
     } else {
@@ -166,7 +181,7 @@ void tst_startfile::fileNamedAtStart()
 }
 
 // The same long work as Open: the progress box over the window, and Cancel
-// leaves the prompt, the caption and the name as a failed Open does.
+// leaves the prompt, the caption and the empty name as they were.
 void tst_startfile::cancelledAtStart()
 {
     QTemporaryDir dir;
@@ -195,7 +210,7 @@ void tst_startfile::cancelledAtStart()
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(w.txtkeimeno->Text(), prompt);
     QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane"));
-    QCOMPARE(w.cdlcommon->FileName, QDir::toNativeSeparators(dir.filePath(QStringLiteral("long.txt"))));
+    QVERIFY(w.cdlcommon->FileName.isEmpty());
 }
 
 QTEST_MAIN(tst_startfile)

@@ -16,6 +16,7 @@
 
 #include "runtime/application.h"
 #include "runtime/failure.h"
+#include "support/failuretexts.h"
 #include "support/fileanswer.h"
 #include "support/filebytes.h"
 #include "support/filesystem.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -71,14 +73,11 @@ using testsupport::readBytes;
 using testsupport::runProcess;
 using testsupport::tryWriteBytes;
 
-const QString title = QStringLiteral("Λάθος επιλογή!");
+const QString& title = testsupport::failureTitle;
 const QString question = QStringLiteral("Να αντικατασταθεί?");
-const QString saveFailure = QStringLiteral("Το αρχείο δεν υπάρχει.");
-
-QString openFailure(const QString& path)
-{
-    return QStringLiteral("Το αρχείο  ") + path + QStringLiteral("  δεν υπάρχει.");
-}
+using testsupport::openFailure;
+using testsupport::saveFailureOf;
+namespace says = testsupport::says;
 
 // A read limit of the test's own while it lives.
 class ReadLimit {
@@ -245,6 +244,8 @@ private slots:
     void copyGoesToNoFolderOfAnothers_data();
     void copyGoesToNoFolderOfAnothers();
     void programIgnoresTheFileSizeSignal();
+    void failuresSayTheirCause_data();
+    void failuresSayTheirCause();
 
 private:
     int m_untrapped = 0;
@@ -263,12 +264,14 @@ void tst_disk::cleanup()
 void tst_disk::openRefusesWhatIsNoPlainFile_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a pipe with no writer") << QStringLiteral("pipe");
-    QTest::newRow("a pipe with bytes waiting") << QStringLiteral("pipe with bytes");
-    QTest::newRow("a socket") << QStringLiteral("socket");
-    QTest::newRow("a device without end") << QStringLiteral("/dev/zero");
-    QTest::newRow("a sparse file past the machine's limit") << QStringLiteral("sparse");
-    QTest::newRow("a /proc file that says it is empty") << QStringLiteral("/proc/self/status");
+    // What the message says happened (the limit follows, read at the time).
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a pipe with no writer") << QStringLiteral("pipe") << says::pipe;
+    QTest::newRow("a pipe with bytes waiting") << QStringLiteral("pipe with bytes") << says::pipe;
+    QTest::newRow("a socket") << QStringLiteral("socket") << says::socket;
+    QTest::newRow("a device without end") << QStringLiteral("/dev/zero") << says::device;
+    QTest::newRow("a sparse file past the machine's limit") << QStringLiteral("sparse") << says::tooLarge;
+    QTest::newRow("a /proc file that says it is empty") << QStringLiteral("/proc/self/status") << says::notPlain;
 }
 
 // Open of what is no plain file, or more than the text area can hold: the
@@ -279,6 +282,7 @@ void tst_disk::openRefusesWhatIsNoPlainFile()
     QSKIP("pipes, sockets and devices are made with POSIX calls");
 #else
     QFETCH(QString, kind);
+    QFETCH(QString, what);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString path = filePath(dir, QStringLiteral("όνομα"));
@@ -312,7 +316,11 @@ void tst_disk::openRefusesWhatIsNoPlainFile()
 
     open(w, path);
     QCOMPARE(messages.shown.size(), 1);
-    QCOMPARE(messages.shown.at(0).text, openFailure(path));
+    if (kind == QLatin1String("sparse"))
+        QVERIFY2(messages.shown.at(0).text.startsWith(openFailure(path, what).chopped(1)),
+                 qPrintable(messages.shown.at(0).text));
+    else
+        QCOMPARE(messages.shown.at(0).text, openFailure(path, what));
     QCOMPARE(messages.shown.at(0).style, 16);
     QCOMPARE(messages.shown.at(0).title, title);
     QCOMPARE(w.txtkeimeno->Text(), text);
@@ -362,7 +370,8 @@ void tst_disk::openUpToTheLimit()
         QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane - ") + path);
     } else {
         QCOMPARE(messages.shown.size(), 1);
-        QCOMPARE(messages.shown.at(0).text, openFailure(path));
+        QCOMPARE(messages.shown.at(0).text,
+                 openFailure(path, says::tooLarge + QLocale().formattedDataSize(4096, 1, QLocale::DataSizeTraditionalFormat)));
         QCOMPARE(w.txtkeimeno->Text(), text);
         QCOMPARE(w.windowTitle(), caption);
     }
@@ -371,9 +380,10 @@ void tst_disk::openUpToTheLimit()
 void tst_disk::saveAsRefusesWhatIsNoPlainFile_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a pipe") << QStringLiteral("pipe");
-    QTest::newRow("a socket") << QStringLiteral("socket");
-    QTest::newRow("a device") << QStringLiteral("device");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a pipe") << QStringLiteral("pipe") << says::pipe;
+    QTest::newRow("a socket") << QStringLiteral("socket") << says::socket;
+    QTest::newRow("a device") << QStringLiteral("device") << says::device;
 }
 
 // The user chooses a pipe, a socket or a device in the file box: Open
@@ -384,6 +394,7 @@ void tst_disk::saveAsRefusesWhatIsNoPlainFile()
     QSKIP("pipes, sockets and devices are made with POSIX calls");
 #else
     QFETCH(QString, kind);
+    QFETCH(QString, what);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = filePath(dir, QStringLiteral("target"));
@@ -410,8 +421,8 @@ void tst_disk::saveAsRefusesWhatIsNoPlainFile()
     w.mnusaveas->trigger();
 
     QCOMPARE(messages.shown.size(), 2);
-    QCOMPARE(messages.shown.at(0).text, openFailure(path));
-    QCOMPARE(messages.shown.at(1).text, saveFailure);
+    QCOMPARE(messages.shown.at(0).text, openFailure(path, what));
+    QCOMPARE(messages.shown.at(1).text, saveFailureOf(path, what));
     QCOMPARE(messages.shown.at(1).style, 16);
     QCOMPARE(messages.shown.at(1).title, title);
     const struct stat after = statOf(path, false);
@@ -620,7 +631,8 @@ void tst_disk::saveAsInAFolderThatTakesNoNewFile()
     }
     QCOMPARE(::chmod(native(inner).constData(), 0755), 0);
 
-    const QList<QString> expected = written ? QList<QString>{question} : QList<QString>{question, saveFailure};
+    const QList<QString> expected =
+        written ? QList<QString>{question} : QList<QString>{question, saveFailureOf(path, says::noWrite)};
     QCOMPARE(shown, expected);
     QCOMPARE(readBytes(path), written ? text : old);
     const struct stat after = statOf(path);
@@ -1105,7 +1117,7 @@ void tst_disk::linksAsTheKernelFollowsThem()
     if (asked)
         expected.append(question);
     if (!followed)
-        expected.append(saveFailure);
+        expected.append(saveFailureOf(link, says::noWrite));
     QCOMPARE(shown, expected);
     if (followed)
         QCOMPARE(readBytes(target), QByteArray("the new text\n"));
@@ -1693,6 +1705,139 @@ void tst_disk::programIgnoresTheFileSizeSignal()
 #endif
 }
 
+void tst_disk::failuresSayTheirCause_data()
+{
+    // Who meets the condition: "user" is an unprivileged child process, as
+    // the superuser meets no permission or quota; "superuser" this process.
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<bool>("exists");
+    // What Open and Save As say happened; empty: the command's own text.
+    QTest::addColumn<QString>("openWhat");
+    QTest::addColumn<QString>("saveWhat");
+    QTest::newRow("a file the user may neither read nor write")
+        << QStringLiteral("no access") << QStringLiteral("user") << true << says::noRead << says::noWrite;
+    QTest::newRow("a file in a folder the user may not enter")
+        << QStringLiteral("closed folder") << QStringLiteral("user") << true << says::noRead << says::noWrite;
+    QTest::newRow("a full file system") << QStringLiteral("full") << QStringLiteral("superuser") << false << QString()
+                                        << says::diskFull;
+    QTest::newRow("the user's quota used up")
+        << QStringLiteral("quota") << QStringLiteral("user") << false << QString() << says::quotaFull;
+    QTest::newRow("a read-only file system, over a file")
+        << QStringLiteral("read-only") << QStringLiteral("superuser") << true << QStringLiteral("-") << says::readOnly;
+    QTest::newRow("a read-only file system, a new file")
+        << QStringLiteral("read-only") << QStringLiteral("superuser") << false << QString() << says::readOnly;
+    QTest::newRow("a name longer than the file system takes")
+        << QStringLiteral("long name") << QStringLiteral("superuser") << false << says::nameTooLong
+        << says::nameTooLong;
+}
+
+// The messages of Open and then Save As of a file under a condition of the
+// file system's own: each names the file and the cause ("-": Open opens it).
+void tst_disk::failuresSayTheirCause()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the conditions are made with Linux calls");
+#else
+    QFETCH(QString, condition);
+    QFETCH(QString, who);
+    QFETCH(bool, exists);
+    QFETCH(QString, openWhat);
+    QFETCH(QString, saveWhat);
+    const bool root = ::geteuid() == 0;
+    const std::optional<Account> user = root ? nobody() : std::optional<Account>(Account{::geteuid(), ::getegid()});
+    const bool child = root && who == QLatin1String("user");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (!user || (child && setpriv.isEmpty()))
+        QSKIP("needs a user 'nobody' and setpriv (util-linux)");
+    if (!root && (who == QLatin1String("superuser") || condition == QLatin1String("quota")))
+        QSKIP("only the superuser mounts a file system; run the tests as root");
+
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    QCOMPARE(::chmod(native(top.path()).constData(), 0755), 0);
+    const QString folder = filePath(top, QStringLiteral("φάκελος"));
+    QVERIFY(QDir(top.path()).mkdir(QStringLiteral("φάκελος")));
+    QString path = filePath(top, QStringLiteral("φάκελος/έγγραφο.txt"));
+    const QByteArray old = "το παλιό κείμενο\r\n";
+    // Larger than the small file systems below hold.
+    const QByteArray text = QByteArray("το νέο κείμενο\r\n").repeated(3000);
+
+    std::optional<SmallFileSystem> small;
+    QByteArray bound;
+    const auto unbind = qScopeGuard([&] {
+        if (!bound.isEmpty() && ::umount2(bound.constData(), 0) != 0)
+            ::umount2(bound.constData(), MNT_DETACH);
+    });
+    if (condition == QLatin1String("full") || condition == QLatin1String("quota")) {
+        small.emplace(folder, condition == QLatin1String("full") ? "size=64k"
+                                                                 : "size=1m,usrquota,usrquota_block_hardlimit=64k");
+        if (!small->mounted())
+            QSKIP(qPrintable(QStringLiteral("this file system cannot be mounted here (%1)").arg(small->error)));
+    }
+    if (exists)
+        QVERIFY(tryWriteBytes(path, old));
+    if (condition == QLatin1String("read-only")) {
+        const QString ro = filePath(top, QStringLiteral("μόνο ανάγνωση"));
+        QVERIFY(QDir(top.path()).mkdir(QStringLiteral("μόνο ανάγνωση")));
+        if (::mount(native(folder).constData(), native(ro).constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP(qPrintable(QStringLiteral("a folder cannot be bound here (%1)").arg(lastError())));
+        bound = native(ro);
+        QCOMPARE(::mount(nullptr, bound.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+        path = filePath(top, QStringLiteral("μόνο ανάγνωση/έγγραφο.txt"));
+    } else if (condition == QLatin1String("no access")) {
+        QCOMPARE(::chmod(native(path).constData(), 0), 0);
+    } else if (condition == QLatin1String("closed folder")) {
+        QCOMPARE(::chmod(native(folder).constData(), 0700), 0);
+    } else if (condition == QLatin1String("long name")) {
+        path = filePath(top, QStringLiteral("φάκελος/") + QString(200, u'λ'));
+    }
+    if (condition == QLatin1String("quota"))
+        QCOMPARE(::chown(native(folder).constData(), user->uid, user->gid), 0);
+
+    QList<QString> shown;
+    if (child) {
+        testsupport::Spawn how;
+        how.environment.insert(QStringLiteral("XDG_CACHE_HOME"), filePath(top, QStringLiteral("cache")));
+        how.deadlineMs = 60000;
+        const Ran ran = runProcess(setpriv, {QStringLiteral("--reuid=%1").arg(user->uid),
+                                             QStringLiteral("--regid=%1").arg(user->gid), QStringLiteral("--clear-groups"),
+                                             QCoreApplication::applicationFilePath(), QStringLiteral("--save-as"), path,
+                                             QString::fromUtf8(text)},
+                                   how);
+        QVERIFY(ran.ended);
+        if (ran.code == 126 || !ran.out.startsWith("started\n"))
+            QSKIP(qPrintable(QStringLiteral("the user 'nobody' cannot run this test program here: %1")
+                                 .arg(QString::fromLocal8Bit(ran.err))));
+        QVERIFY(ran.ok());
+        shown = QString::fromUtf8(ran.out).split(u'\n', Qt::SkipEmptyParts).mid(1);
+    } else {
+        frmmain w;
+        ScriptedMessages messages;
+        open(w, path);
+        messages.answer(runtime::AnswerYes);
+        w.txtkeimeno->setText(QString::fromUtf8(text));
+        w.mnusaveas->trigger();
+        for (const auto& m : std::as_const(messages.shown))
+            shown.append(m.text);
+    }
+    if (condition == QLatin1String("closed folder"))
+        QCOMPARE(::chmod(native(folder).constData(), 0755), 0);
+
+    QList<QString> expected;
+    if (openWhat != QLatin1String("-"))
+        expected.append(openFailure(path, openWhat));
+    // Behind a folder the user may not enter no file shows.
+    if (exists && condition != QLatin1String("closed folder"))
+        expected.append(question);
+    expected.append(saveFailureOf(path, saveWhat));
+    QCOMPARE(shown, expected);
+    if (exists)
+        QCOMPARE(readBytes(filePath(top, QStringLiteral("φάκελος/έγγραφο.txt"))), old);
+    QCOMPARE(entries(folder), exists ? QStringList{QStringLiteral("έγγραφο.txt")} : QStringList());
+#endif
+}
+
 namespace {
 
 // Run as another user: opens the file, puts the text in, saves it over the
@@ -1707,8 +1852,10 @@ int saveAsChild(int argc, char** argv)
     runtime::Application app(argc, argv);
     std::printf("started\n");
     frmmain w;
-    ScriptedMessages messages({runtime::AnswerYes});
+    ScriptedMessages messages;
     open(w, path);
+    // Yes to the replace question, after whatever Open said.
+    messages.answer(runtime::AnswerYes);
     w.txtkeimeno->setText(text);
     w.mnusaveas->trigger();
     for (const auto& m : std::as_const(messages.shown))

@@ -7,9 +7,12 @@
 #include "editor/frmmain.h"
 #include "editor/longwork.h"
 #include "editor/textarea/richtextbox.h"
+#include "editor/failuretext.h"
+#include "editor/files/filefailure.h"
 #include "editor/files/textcodec.h"
 
 #include "runtime/application.h"
+#include "support/failuretexts.h"
 #include "support/filebytes.h"
 #include "support/modal.h"
 #include "support/scripted.h"
@@ -37,6 +40,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <optional>
 
 #ifdef Q_OS_LINUX
@@ -77,13 +81,11 @@ private:
     kelvane::FilePresenter m_previous;
 };
 
-const QString openTitle = QStringLiteral("Λάθος επιλογή!");
-const QString saveFailure = QStringLiteral("Το αρχείο δεν υπάρχει.");
-
-QString openFailure(const QString& path)
-{
-    return QStringLiteral("Το αρχείο  ") + path + QStringLiteral("  δεν υπάρχει.");
-}
+using testsupport::openFailure;
+using testsupport::saveFailure;
+using testsupport::saveFailureOf;
+namespace says = testsupport::says;
+const QString& openTitle = testsupport::failureTitle;
 
 QString filePath(const QTemporaryDir& dir, const QString& name)
 {
@@ -158,6 +160,8 @@ private slots:
     void saveAsFailureLeavesTheOldFile_data();
     void saveAsFailureLeavesTheOldFile();
     void waitCursorWhileReading();
+    void causesTheDiskAloneGives_data();
+    void causesTheDiskAloneGives();
 
     // Encodings
     void codePagesAsTheirStandards_data();
@@ -700,15 +704,26 @@ void tst_files::openFailures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("missing") << QStringLiteral("missing.txt") << QByteArray();
-    QTest::newRow("a folder") << QStringLiteral("folder") << QByteArray();
+    // What the message says happened; empty: Open's own text.
+    QTest::addColumn<QString>("what");
+    QTest::newRow("missing") << QStringLiteral("missing.txt") << QByteArray() << QString();
+    QTest::newRow("in a folder that is missing") << QStringLiteral("none/missing.txt") << QByteArray() << QString();
+    QTest::newRow("a folder") << QStringLiteral("folder") << QByteArray() << says::folder;
     // Text in no encoding: bytes that neither Greek code page defines, or
-    // each a byte the other leaves undefined.
-    QTest::newRow("undefined in both code pages") << QStringLiteral("d2.txt") << QByteArray("\xC1\xD2\xC1\n");
-    QTest::newRow("Latin-1 with ÿ") << QStringLiteral("latin1.txt") << QByteArray("caf\xE9 \xFF\n");
-    QTest::newRow("each undefined in the other") << QStringLiteral("mixed.txt") << QByteArray("\xAA and \xAE");
-    QTest::newRow("a C1 control and ISO's ͺ") << QStringLiteral("c1.txt") << QByteArray("\x81\xAA");
-    QTest::newRow("UTF-16 mark, odd length") << QStringLiteral("odd.txt") << QByteArray("\xFF\xFE" "a");
+    // each a byte the other leaves undefined. The offset is where the last
+    // encoding to go on fails.
+    QTest::newRow("undefined in both code pages") << QStringLiteral("d2.txt") << QByteArray("\xC1\xD2\xC1\n")
+                                                  << says::notText(1);
+    QTest::newRow("Latin-1 with ÿ") << QStringLiteral("latin1.txt") << QByteArray("caf\xE9 \xFF\n") << says::notText(5);
+    QTest::newRow("each undefined in the other") << QStringLiteral("mixed.txt") << QByteArray("\xAA and \xAE")
+                                                 << says::notText(6);
+    QTest::newRow("a C1 control and ISO's ͺ") << QStringLiteral("c1.txt") << QByteArray("\x81\xAA") << says::notText(0);
+    QTest::newRow("UTF-8 up to a byte no code page has") << QStringLiteral("utf8.txt")
+                                                         << QByteArray("\xCE\xB1\xCE\xB2 \xFF") << says::notText(5);
+    QTest::newRow("UTF-16 mark, odd length") << QStringLiteral("odd.txt") << QByteArray("\xFF\xFE" "a") << says::notText(2);
+#ifdef Q_OS_UNIX
+    QTest::newRow("a name too long") << QString(300, u'λ') << QByteArray() << says::nameTooLong;
+#endif
 }
 
 // A failed Open tells the user and changes nothing but FileName.
@@ -716,6 +731,7 @@ void tst_files::openFailures()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, what);
     QTemporaryDir dir;
     const QString path = filePath(dir, name);
     if (name == QLatin1String("folder"))
@@ -734,7 +750,7 @@ void tst_files::openFailures()
 
     open(w, path);
     QCOMPARE(messages.shown.size(), 1);
-    QCOMPARE(messages.shown.at(0).text, openFailure(path));
+    QCOMPARE(messages.shown.at(0).text, openFailure(path, what));
     QCOMPARE(messages.shown.at(0).style, 16);
     QCOMPARE(messages.shown.at(0).title, openTitle);
     QCOMPARE(w.txtkeimeno->Text(), text);
@@ -895,18 +911,22 @@ void tst_files::saveAsKeepsOnlyTheCharacters()
 void tst_files::saveAsFailureLeavesTheOldFile_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("a folder of that name") << QStringLiteral("folder");
-    QTest::newRow("no such folder") << QStringLiteral("no folder");
-    QTest::newRow("a character the encoding cannot hold") << QStringLiteral("encoding");
+    // What the message says happened; empty: Save As's own text.
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a folder of that name") << QStringLiteral("folder") << says::folder;
+    QTest::newRow("no such folder") << QStringLiteral("no folder") << QString();
+    QTest::newRow("a character the encoding cannot hold")
+        << QStringLiteral("encoding") << says::halfCharacter(QStringLiteral("D800"));
 #ifdef Q_OS_LINUX
-    QTest::newRow("no room") << QStringLiteral("no room");
-    QTest::newRow("no access") << QStringLiteral("no access");
+    QTest::newRow("past the file-size limit") << QStringLiteral("no room") << says::sizeLimit;
+    QTest::newRow("no access") << QStringLiteral("no access") << says::noWrite;
 #endif
 }
 
 void tst_files::saveAsFailureLeavesTheOldFile()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, what);
 #ifdef Q_OS_LINUX
     if (failure == QLatin1String("no access") && geteuid() == 0)
         QSKIP("the superuser may write anywhere");
@@ -956,7 +976,7 @@ void tst_files::saveAsFailureLeavesTheOldFile()
 #endif
 
     QCOMPARE(messages.shown.size(), failure == QLatin1String("folder") || failure == QLatin1String("no folder") ? 1 : 2);
-    QCOMPARE(messages.shown.last().text, saveFailure);
+    QCOMPARE(messages.shown.last().text, saveFailureOf(path, what));
     QCOMPARE(messages.shown.last().style, 16);
     QCOMPARE(messages.shown.last().title, openTitle);
     QCOMPARE(readBytes(filePath(dir, QStringLiteral("doc.txt"))), old);
@@ -964,6 +984,51 @@ void tst_files::saveAsFailureLeavesTheOldFile()
     QCOMPARE(w.cdlcommon->FileName, path);
     if (failure != QLatin1String("encoding"))
         QCOMPARE(w.txtkeimeno->Text(), text);
+}
+
+void tst_files::causesTheDiskAloneGives_data()
+{
+    using Cause = kelvane::FileFailure::Cause;
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<int>("error"); // the errno; its cause where `cause` is -1
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("what"); // empty: the command's own text
+    const QString none;
+#ifdef EDQUOT
+    QTest::newRow("Save As, the quota used up") << false << -1 << int(EDQUOT) << none << says::quotaFull;
+#endif
+    QTest::newRow("Save As, an input/output error") << false << -1 << int(EIO) << none << says::inputOutput;
+    QTest::newRow("Open, an input/output error") << true << -1 << int(EIO) << none << says::inputOutput;
+    QTest::newRow("Open, a file where a folder should be") << true << -1 << int(ENOTDIR) << none << QString();
+    QTest::newRow("Save As, an errno named by the system")
+        << false << -1 << int(ETXTBSY) << none << qt_error_string(ETXTBSY);
+    QTest::newRow("Save As, the file replaced meanwhile") << false << int(Cause::Replaced) << 0 << none << says::replaced;
+    QTest::newRow("Save As, no room and the old bytes not put back")
+        << false << -1 << int(ENOSPC) << QStringLiteral("/κρυφή/doc.txt.kelvane-copy-7")
+        << says::diskFull + QStringLiteral(". Το παλιό κείμενο φυλάχτηκε στο αρχείο  /κρυφή/doc.txt.kelvane-copy-7  "
+                                           "για να μη χαθεί");
+}
+
+// What a failure says of causes that no file system here can be made to
+// give: each from the failure alone, the file named.
+void tst_files::causesTheDiskAloneGives()
+{
+    using kelvane::FileFailure;
+    QFETCH(bool, open);
+    QFETCH(int, cause);
+    QFETCH(int, error);
+    QFETCH(QString, kept);
+    QFETCH(QString, what);
+    const QString path = QStringLiteral("/έγγραφα/doc.txt");
+    FileFailure failure(path, cause < 0 ? FileFailure::causeOf(error) : FileFailure::Cause(cause),
+                        qt_error_string(error), error);
+    failure.kept = kept;
+    const std::exception_ptr thrown = std::make_exception_ptr(failure);
+    if (open)
+        QCOMPARE(kelvane::openFailureText(path, thrown), openFailure(path, what));
+    else
+        QCOMPARE(kelvane::saveFailureText(path, thrown), saveFailureOf(path, what));
 }
 
 // Reading shows the wait cursor, and it is gone before any message.
@@ -1046,7 +1111,7 @@ void tst_files::unfitCharacter_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("question"); // empty: none, the failure message
+    QTest::addColumn<QString>("question"); // empty: none, the failure message below
     QTest::addColumn<QByteArray>("written");
     const QByteArray athens = "\xC1\xE8\xDE\xED\xE1\r\n";
     const QString cyrillic = QStringLiteral("Η κωδικοποίηση του αρχείου, Windows-1253, δεν έχει τον χαρακτήρα «Я» "
@@ -1086,7 +1151,7 @@ void tst_files::unfitCharacter()
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown.at(0).text, QStringLiteral("Να αντικατασταθεί?"));
     if (question.isEmpty()) {
-        QCOMPARE(messages.shown.at(1).text, saveFailure);
+        QCOMPARE(messages.shown.at(1).text, saveFailureOf(path, says::halfCharacter(QStringLiteral("DC00"))));
         QCOMPARE(messages.shown.at(1).style, 16);
     } else {
         QCOMPARE(messages.shown.at(1).text, question);

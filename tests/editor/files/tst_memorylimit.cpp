@@ -199,7 +199,10 @@ void tst_memorylimit::openHeedsTheAddressSpaceLimit()
             w.mnuopen->trigger();
         }
         QCOMPARE(messages.shown.size(), 1);
-        QCOMPARE(messages.shown.at(0).text, QStringLiteral("Το αρχείο  ") + large + QStringLiteral("  δεν υπάρχει."));
+        // The limit it names is the one of the moment, which the memory in use moves.
+        const QString refused = QStringLiteral("Το αρχείο  ") + large
+                                + QStringLiteral("  δεν άνοιξε: είναι πολύ μεγάλο για τη μνήμη του υπολογιστή· το όριο είναι ");
+        QVERIFY2(messages.shown.at(0).text.startsWith(refused), qPrintable(messages.shown.at(0).text));
         QCOMPARE(w.txtkeimeno->Text(), text);
         {
             testsupport::FileBoxAnswer answer(small);
