@@ -10,6 +10,7 @@
 #include "editor/textarea/richtextbox.h"
 
 #include "runtime/application.h"
+#include "support/failuretexts.h"
 #include "support/fileanswer.h"
 #include "support/filebytes.h"
 #include "support/filesystem.h"
@@ -50,6 +51,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 using kelvane::frmmain;
 using testsupport::FileBoxAnswer;
 using testsupport::ScriptedMessages;
+namespace says = testsupport::says;
 #ifdef Q_OS_LINUX
 using testsupport::Immutable;
 using testsupport::SmallFileSystem;
@@ -140,10 +142,13 @@ void tst_kelvane_faults::saveAsFailureKeepsTheOldFile_data()
     QTest::addColumn<QString>("fault");
     // A second name makes Save As write over the old bytes in place.
     QTest::addColumn<bool>("twoNames");
-    QTest::newRow("a full file system") << QStringLiteral("full") << false;
-    QTest::newRow("a full file system, a file of two names") << QStringLiteral("full") << true;
-    QTest::newRow("a file the user may not write") << QStringLiteral("not writable") << false;
-    QTest::newRow("a file of two names, the writing cut short half way") << QStringLiteral("cut short") << true;
+    // What the message says happened.
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a full file system") << QStringLiteral("full") << false << says::diskFull;
+    QTest::newRow("a full file system, a file of two names") << QStringLiteral("full") << true << says::diskFull;
+    QTest::newRow("a file the user may not write") << QStringLiteral("not writable") << false << says::noWrite;
+    QTest::newRow("a file of two names, the writing cut short half way")
+        << QStringLiteral("cut short") << true << says::sizeLimit;
 }
 
 // Save As over an existing file that cannot take the new text: the old file
@@ -157,6 +162,7 @@ void tst_kelvane_faults::saveAsFailureKeepsTheOldFile()
 #else
     QFETCH(QString, fault);
     QFETCH(bool, twoNames);
+    QFETCH(QString, what);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const bool full = fault == QLatin1String("full");
@@ -223,7 +229,7 @@ void tst_kelvane_faults::saveAsFailureKeepsTheOldFile()
 
     QCOMPARE(messages.shown.size(), 2);
     QCOMPARE(messages.shown.at(0).text, QStringLiteral("Να αντικατασταθεί?"));
-    QCOMPARE(messages.shown.at(1).text, QStringLiteral("Το αρχείο δεν υπάρχει."));
+    QCOMPARE(messages.shown.at(1).text, testsupport::saveFailureOf(path, what));
     QCOMPARE(messages.shown.at(1).style, 16);
     QCOMPARE(messages.shown.at(1).title, QStringLiteral("Λάθος επιλογή!"));
     for (const QString& name : std::as_const(names))

@@ -27,6 +27,7 @@
 #include "runtime/msgbox.h"
 #include "runtime/regional.h"
 
+#include "support/failuretexts.h"
 #include "support/randomrun.h"
 
 #include <QClipboard>
@@ -315,6 +316,7 @@ struct FileModel {
     QString text; // what Open must give, when valid
     bool valid = true;
     bool folder = false;
+    qint64 badAt = -1; // where the bytes stop being text in any encoding read
 };
 
 struct Shown {
@@ -329,12 +331,29 @@ const QString kFilter = QStringLiteral("Text(*.txt)|*.txt| AllFiles(*.*)|*.*");
 const QString kGuardTitle = QStringLiteral("Σφάλμα");
 const QString kGuardText = QStringLiteral("Παρουσιάστηκε ένα απρόβλεπτο σφάλμα.");
 
-Shown openFailure(const QString& path)
+// `what` empty: nothing is at the name.
+Shown openFailure(const QString& path, const QString& what = QString())
 {
-    return {QStringLiteral("Το αρχείο  ") + path + QStringLiteral("  δεν υπάρχει."), 16,
-            QStringLiteral("Λάθος επιλογή!")};
+    return {testsupport::openFailure(path, what), 16, testsupport::failureTitle};
 }
-const Shown kSaveFailure{QStringLiteral("Το αρχείο δεν υπάρχει."), 16, QStringLiteral("Λάθος επιλογή!")};
+Shown saveFailure(const QString& path, const QString& what)
+{
+    return {testsupport::saveFailureOf(path, what), 16, testsupport::failureTitle};
+}
+const Shown kSaveFailure{testsupport::saveFailure, 16, testsupport::failureTitle};
+
+// The first half of a surrogate pair that stands alone, as U+XXXX's digits.
+QString loneHalf(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return QString::number(c.unicode(), 16).toUpper();
+    }
+    return QString();
+}
 const Shown kReplace{QStringLiteral("Να αντικατασταθεί?"), 36, QStringLiteral("Το αρχείο ήδη υπάρχει!")};
 const Shown kNotFound{QStringLiteral("Το επιλεγμένο κείμενο δεν βρέθηκε!"), 64, QStringLiteral("Δεν βρέθηκε!")};
 const Shown kNotice{QStringLiteral("Η συγκεκριμένη λειτουργία δεν είναι διαθέσιμη ακόμα!"), 64,
@@ -681,7 +700,9 @@ Run::Run(const QStringList& families) : m_families(families)
         writeFixture(f[0], text(f[1]), f[1], true);
     // No UTF-8, and bytes that neither Greek code page defines.
     writeFixture(QStringLiteral("bad1.txt"), QByteArray("caf\xE9 \xFF\n"), {}, false);
+    m.files[QStringLiteral("bad1.txt")].badAt = 5;
     writeFixture(QStringLiteral("bad2.txt"), QByteArray("ab\xD2"), {}, false);
+    m.files[QStringLiteral("bad2.txt")].badAt = 2;
 
     w = new frmmain;
     w->Timer1->installEventFilter(&m_ticks);
@@ -795,6 +816,7 @@ QString Run::chooseFile(const Step& s)
             // Another program makes a file no text again.
             name = QStringLiteral("bad1.txt");
             writeFixture(name, QByteArray("\xFF\xFEz"), {}, false);
+            m.files[name].badAt = 2;
         }
         return path(name);
     }
@@ -857,7 +879,9 @@ void Run::modelOpen(const QString& chosen)
     m.fileName = chosen;
     const auto it = m.files.constFind(relative(chosen));
     if (it == m.files.cend() || it->folder || !it->valid) {
-        expect(openFailure(chosen));
+        expect(it == m.files.cend() ? openFailure(chosen)
+               : it->folder         ? openFailure(chosen, testsupport::says::folder)
+                                    : openFailure(chosen, testsupport::says::notText(it->badAt)));
         return;
     }
     m.units = unitsOf(it->text);
@@ -879,7 +903,7 @@ void Run::modelSaveAs(bool yes)
     const QString name = relative(m.fileName);
     const auto it = m.files.constFind(name);
     if (it != m.files.cend() && it->folder) {
-        expect(kSaveFailure);
+        expect(saveFailure(m.fileName, testsupport::says::folder));
         return;
     }
     if (it != m.files.cend()) {
@@ -888,8 +912,12 @@ void Run::modelSaveAs(bool yes)
             return;
     }
     const QString text = m.text();
-    if (name.startsWith(QLatin1String("nofolder/")) || !QStringView(text).isValidUtf16()) {
+    if (name.startsWith(QLatin1String("nofolder/"))) {
         expect(kSaveFailure);
+        return;
+    }
+    if (!QStringView(text).isValidUtf16()) {
+        expect(saveFailure(m.fileName, testsupport::says::halfCharacter(loneHalf(text))));
         return;
     }
     m.files.insert(name, FileModel{text.toUtf8(), text, true, false});
