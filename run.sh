@@ -21,9 +21,7 @@ scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKT_BUILD_TESTS=OFF -DKT_BUILD_BENCH=OFF >/dev/null
 cmake --build build/release --target "$program"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "No display to show $program on; run it as: xvfb-run -a ./run.sh $program" >&2
-  exit 1
-fi
+# Without a display the program says so itself (status 1); --help and
+# --version need none.
 cd "$here"
 exec "$tree/build/release/$( [ "$program" = kelvane ] && echo editor || echo exercise )/$program" "$@"

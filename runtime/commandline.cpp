@@ -5,6 +5,7 @@
 #include "commandline.h"
 
 #include "application.h"
+#include "display.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -110,7 +111,12 @@ CommandLine readCommandLine(int argc, char** argv, const Usage& usage)
     if (!QCoreApplication::instance())
         probe = std::make_unique<QCoreApplication>(argc, argv);
     installTranslations();
-    const CommandLine line = parseCommandLine(QCoreApplication::arguments(), usage);
+    CommandLine line = parseCommandLine(QCoreApplication::arguments(), usage);
+    if (line.status < 0) {
+        line.error = unreachableDisplay(QCoreApplication::arguments());
+        if (!line.error.isEmpty())
+            line.status = 1;
+    }
     std::fputs(line.output.toLocal8Bit().constData(), stdout);
     std::fputs(line.error.toLocal8Bit().constData(), stderr);
     std::fflush(stdout);

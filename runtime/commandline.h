@@ -11,7 +11,8 @@ namespace runtime {
 
 // What a program's command line asks for.
 struct CommandLine {
-    // -1: start the program; otherwise end at once with this status.
+    // -1: start the program; otherwise end at once with this status (1:
+    // there is no display to start on).
     int status = -1;
     // For standard output: the help or the version.
     QString output;
@@ -38,7 +39,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const Usage& usage);
 
 // parseCommandLine() on the process's own command line before any window or
 // application object exists, so that --help and --version work without a
-// display. Prints what it answers.
+// display; a start that would find no display ends with status 1 and a
+// line that says so. Prints what it answers.
 CommandLine readCommandLine(int argc, char** argv, const Usage& usage);
 
 } // namespace runtime

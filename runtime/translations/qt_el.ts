@@ -583,5 +583,13 @@ Choose a style from the list of styles.</source>
         <source>The file name is empty.</source>
         <translation>Το όνομα του αρχείου είναι κενό.</translation>
     </message>
+    <message>
+        <source>No display to show the window on: DISPLAY is not set.</source>
+        <translation>Δεν υπάρχει οθόνη για να εμφανιστεί το παράθυρο: η μεταβλητή DISPLAY δεν έχει οριστεί.</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the display &apos;%1&apos;.</source>
+        <translation>Δεν είναι δυνατή η σύνδεση με την οθόνη &apos;%1&apos;.</translation>
+    </message>
 </context>
 </TS>

@@ -47,6 +47,8 @@ private slots:
     void answersWithoutADisplay();
     void startsWithWhatItTakes_data();
     void startsWithWhatItTakes();
+    void endsWithoutADisplay_data();
+    void endsWithoutADisplay();
 };
 
 void tst_commandline::whatIsTakenForTheFile_data()
@@ -204,6 +206,74 @@ void tst_commandline::startsWithWhatItTakes()
     const testsupport::Ran ran = testsupport::runProcess(program(name), arguments, how);
     QVERIFY2(ran.started, ran.err.constData());
     QVERIFY2(!ran.ended, qPrintable(QStringLiteral("ended with %1: %2").arg(ran.code).arg(QString::fromUtf8(ran.err))));
+}
+
+void tst_commandline::endsWithoutADisplay_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: unset
+    QTest::addColumn<QString>("display");  // DISPLAY; empty: unset
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("error"); // %1 is the display
+    const QString en = QStringLiteral("en_US.UTF-8");
+    const QString el = QStringLiteral("el_GR.UTF-8");
+    const QString unset = QStringLiteral("No display to show the window on: DISPLAY is not set.");
+    const QString unserved = QStringLiteral("Cannot connect to the display '%1'.");
+    // A display that no X server serves here.
+    QString nobody;
+    for (int n = 987; nobody.isEmpty() && n < 1100; ++n)
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            nobody = QStringLiteral(":%1").arg(n);
+    for (const QString name : {QStringLiteral("kelvane"), QStringLiteral("tobrin")}) {
+        const QByteArray n = name.toLatin1();
+        QTest::addRow("%s, no DISPLAY", n.constData()) << name << QString() << QString() << en << unset;
+        QTest::addRow("%s, no DISPLAY, xcb asked for", n.constData())
+            << name << QStringLiteral("xcb") << QString() << en << unset;
+        QTest::addRow("%s, a DISPLAY nobody serves", n.constData()) << name << QString() << nobody << en << unserved;
+        QTest::addRow("%s, no DISPLAY, Greek", n.constData())
+            << name << QString() << QString() << el
+            << QStringLiteral("Δεν υπάρχει οθόνη για να εμφανιστεί το παράθυρο: η μεταβλητή DISPLAY δεν έχει οριστεί.");
+        QTest::addRow("%s, a DISPLAY nobody serves, Greek", n.constData())
+            << name << QStringLiteral("xcb") << nobody << el
+            << QStringLiteral("Δεν είναι δυνατή η σύνδεση με την οθόνη '%1'.");
+    }
+}
+
+// With no display to reach the programs end at once with one line that
+// names it, status 1 and no core.
+void tst_commandline::endsWithoutADisplay()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the programs reach X displays only on Linux here");
+#else
+    QFETCH(QString, name);
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QString, locale);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    testsupport::Spawn how;
+    how.environment = noDisplay(locale);
+    how.environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        how.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!display.isEmpty())
+        how.environment.insert(QStringLiteral("DISPLAY"), display);
+    // A core would land here.
+    how.folder = dir.path();
+    how.deadlineMs = 30000;
+    const QStringList arguments = name == QLatin1String("kelvane") ? QStringList{QStringLiteral("a.txt")} : QStringList{};
+    const testsupport::Ran ran = testsupport::runProcess(program(name), arguments, how);
+    const QString err = QString::fromUtf8(ran.err);
+    QVERIFY2(ran.ended, qPrintable(err));
+    QVERIFY2(!ran.crashed, qPrintable(err));
+    QCOMPARE(ran.code, 1);
+    QCOMPARE(err, name + QStringLiteral(": ") + (error.contains(QLatin1String("%1")) ? error.arg(display) : error)
+                      + u'\n');
+    QVERIFY(ran.out.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_commandline)
