@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Any bytes through Open's read path: either refused with runtime::Failure,
+// Any bytes through Open's read path: either refused as no text, naming a byte,
 // or accepted in the encoding a model of the files that must open allows,
 // put in the text area, read back and written through Save As's write path
 // in that encoding, and the file written is the same bytes.
@@ -10,6 +10,7 @@
 #include "fuzzapp.h"
 
 #include "editor/textarea/richtextbox.h"
+#include "editor/files/filefailure.h"
 #include "editor/files/textcodec.h"
 #include "editor/files/textfile.h"
 #include "runtime/failure.h"
@@ -158,9 +159,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kelvane::DecodedText read;
     try {
         read = kelvane::readTextFile(in);
-    } catch (const runtime::Failure& failure) {
+    } catch (const kelvane::FileFailure& failure) {
         if (!allowed.isEmpty())
             fuzz::fail("text in a known encoding refused", expected.value_or(QString()), failure.message());
+        // The message names a byte of the file.
+        if (failure.cause() != kelvane::FileFailure::Cause::NotText || failure.amount() < 0
+            || failure.amount() >= qint64(size))
+            fuzz::fail("refused without the byte where it stops being text", QString::number(size),
+                       QString::number(failure.amount()));
         return 0;
     }
     const QString& text = read.text;
