@@ -75,8 +75,8 @@ QString whatHappened(const FileFailure& f, Command command)
     case Cause::Replaced:
         return QStringLiteral("άλλο πρόγραμμα το αντικατέστησε όσο αποθηκευόταν· το αρχείο εκείνου έμεινε ανέγγιχτο");
     case Cause::OldUnread:
-        return QStringLiteral("γράφεται στη θέση του παλιού, και δεν έχετε δικαίωμα να διαβάσετε το παλιό κείμενο "
-                              "για να φυλαχτεί αντίγραφό του");
+        return QStringLiteral("θα γραφόταν πάνω στο παλιό κείμενο, που δεν έχετε δικαίωμα να διαβάσετε "
+                              "ώστε να κρατηθεί αντίγραφό του");
     case Cause::Abandoned:
         return QStringLiteral("η αποθήκευση διακόπηκε");
     case Cause::Other:

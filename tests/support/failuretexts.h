@@ -50,6 +50,8 @@ inline const QString readOnly = QStringLiteral("βρίσκεται σε δίσκ
 inline const QString nameTooLong = QStringLiteral("το όνομά του είναι πολύ μακρύ");
 inline const QString sizeLimit = QStringLiteral("ξεπερνά το μέγιστο μέγεθος αρχείου που επιτρέπεται");
 inline const QString inputOutput = QStringLiteral("σφάλμα εισόδου/εξόδου στον δίσκο");
+inline const QString oldUnread = QStringLiteral(
+    "θα γραφόταν πάνω στο παλιό κείμενο, που δεν έχετε δικαίωμα να διαβάσετε ώστε να κρατηθεί αντίγραφό του");
 inline const QString replaced =
     QStringLiteral("άλλο πρόγραμμα το αντικατέστησε όσο αποθηκευόταν· το αρχείο εκείνου έμεινε ανέγγιχτο");
 

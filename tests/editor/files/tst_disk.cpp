@@ -1717,6 +1717,10 @@ void tst_disk::failuresSayTheirCause_data()
     QTest::addColumn<QString>("saveWhat");
     QTest::newRow("a file the user may neither read nor write")
         << QStringLiteral("no access") << QStringLiteral("user") << true << says::noRead << says::noWrite;
+    // Written in place, as the folder takes no new file, yet with no copy
+    // of the old bytes to put back.
+    QTest::newRow("a file the user may write but not read, in a folder that takes no new file")
+        << QStringLiteral("write only") << QStringLiteral("user") << true << says::noRead << says::oldUnread;
     QTest::newRow("a file in a folder the user may not enter")
         << QStringLiteral("closed folder") << QStringLiteral("user") << true << says::noRead << says::noWrite;
     QTest::newRow("a full file system") << QStringLiteral("full") << QStringLiteral("superuser") << false << QString()
@@ -1787,6 +1791,8 @@ void tst_disk::failuresSayTheirCause()
         path = filePath(top, QStringLiteral("μόνο ανάγνωση/έγγραφο.txt"));
     } else if (condition == QLatin1String("no access")) {
         QCOMPARE(::chmod(native(path).constData(), 0), 0);
+    } else if (condition == QLatin1String("write only")) {
+        QCOMPARE(::chmod(native(path).constData(), 0222), 0);
     } else if (condition == QLatin1String("closed folder")) {
         QCOMPARE(::chmod(native(folder).constData(), 0700), 0);
     } else if (condition == QLatin1String("long name")) {
