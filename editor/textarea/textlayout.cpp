@@ -7,7 +7,10 @@
 #include "paragraphchange.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
+#include <QRegion>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -224,7 +227,10 @@ void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     replaceShown();
     m_sizeChanged = true;
     notify();
-    emit update(QRectF(0, real(topOf(std::clamp(first, 0, int(m_paragraphs.size())))), qreal(INT_MAX), qreal(INT_MAX)));
+    // From the top of the ink: an accent or a mark over the first line
+    // reaches above the paragraph, before the change and after it.
+    const qreal top = real(topOf(std::clamp(first, 0, int(m_paragraphs.size())))) - m_inkAbove;
+    emit update(QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX)));
 }
 
 // ---- Laying out ----
@@ -448,6 +454,58 @@ void TextLayout::notify() const
         emit heightChanged(real(c.top), real(c.oldHeight), real(c.newHeight));
 }
 
+// The ink of the lines drawn between the heights `from` and `to`, which
+// naturalTextRect does not give: the glyphs' own boxes where they stand. Ink
+// that reached farther than the paragraph's ever did is painted again, since
+// the paint that drew it may have covered less than it.
+void TextLayout::noteInk(Paragraph& p, const QTextLayout* tl, qreal from, qreal to, const QRectF& painted)
+{
+    const QPointF at = tl->position();
+    const qreal height = real(p.height);
+    qreal top = 0;
+    qreal bottom = height;
+    for (int i = 0; i < tl->lineCount(); ++i) {
+        const QTextLine line = tl->lineAt(i);
+        if (at.y() + line.y() > to)
+            break;
+        if (at.y() + line.y() + line.height() < from)
+            continue;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> places = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < places.size(); ++g) {
+                const QRectF box = font.boundingRect(glyphs[g]);
+                if (box.isEmpty())
+                    continue;
+                top = std::min(top, places[g].y() + box.top());
+                bottom = std::max(bottom, places[g].y() + box.bottom());
+            }
+        }
+    }
+    // And the pixel that smoothing spreads the edge into.
+    const int above = top < 0 ? std::min(qCeil(-top) + 1, 32767) : 0;
+    const int below = bottom > height ? std::min(qCeil(bottom - height) + 1, 32767) : 0;
+    m_inkAbove = std::max(m_inkAbove, above);
+    m_inkBelow = std::max(m_inkBelow, below);
+    const qreal width = documentSize().width();
+    QRectF again;
+    if (above > p.inkAbove) {
+        p.inkAbove = qint16(above);
+        again |= QRectF(0, at.y() - above, width, above);
+    }
+    if (below > p.inkBelow) {
+        p.inkBelow = qint16(below);
+        again |= QRectF(0, at.y() + height, width, below);
+    }
+    const bool covered = painted.left() <= again.left() && painted.right() >= again.right() &&
+                         painted.top() <= again.top() && painted.bottom() >= again.bottom();
+    if (again.isEmpty() || covered)
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, again] { emit update(again); }, Qt::QueuedConnection);
+}
+
 QString TextLayout::mismatch() const
 {
     if (int(m_paragraphs.size()) != m_doc->blockCount() || m_heights.size() != m_doc->blockCount())
@@ -588,22 +646,26 @@ void TextLayout::draw(QPainter* painter, const PaintContext& context)
         return;
     const QRectF clip =
         context.clip.isValid() ? context.clip : QRectF(0, 0, real(frameWidth()), documentSize().height());
+    // The paragraphs whose ink may reach into the clip, not only those whose lines do.
+    const qreal from = clip.top() - m_inkBelow;
+    const qreal to = clip.bottom() + m_inkAbove;
     m_drawing = true;
-    layOut(clip.top(), clip.bottom());
+    layOut(from, to);
     m_drawing = false;
     // The root frame's bounds, as the toolkit clips each paragraph to them.
     const QRectF frame = QRectF(QPointF(0, 0), documentSize())
                              .adjusted(real(m_geometry.clipLeft), 0, -real(m_geometry.clipRight), 0);
     const QRectF lineClip = context.clip.isValid() ? (context.clip & frame) : frame;
 
-    int n = m_heights.at(fixed(clip.top()) - m_geometry.top);
+    int n = m_heights.at(fixed(from) - m_geometry.top);
     for (QTextBlock bl = m_doc->findBlockByNumber(n); bl.isValid(); bl = bl.next(), ++n) {
         const QTextLayout* tl = bl.layout();
         QRectF r = tl->boundingRect();
         r.translate(tl->position());
-        if (r.top() > clip.bottom() || real(topOf(n)) > clip.bottom())
+        if (r.top() > to || real(topOf(n)) > to)
             break;
-        if (!bl.isVisible() || r.bottom() < clip.y())
+        Paragraph& p = m_paragraphs[size_t(n)];
+        if (!bl.isVisible() || r.bottom() + p.inkBelow < clip.y() || r.top() - p.inkAbove > clip.bottom())
             continue;
         const QTextBlockFormat blockFormat = bl.blockFormat();
         const QBrush bg = blockFormat.background();
@@ -640,7 +702,27 @@ void TextLayout::draw(QPainter* painter, const PaintContext& context)
         }
         const QPen oldPen = painter->pen();
         painter->setPen(context.palette.color(QPalette::Text));
-        tl->draw(painter, QPointF(), selections, lineClip);
+        // The layout draws the lines that the rectangle holds: those whose
+        // ink reaches into it too.
+        noteInk(p, tl, lineClip.top() - p.inkBelow, lineClip.bottom() + p.inkAbove, clip);
+        const QRectF inked = lineClip.adjusted(0, -p.inkBelow, 0, p.inkAbove);
+        tl->draw(painter, QPointF(), selections, inked);
+        if (!selections.isEmpty() && (p.inkAbove > 0 || p.inkBelow > 0)) {
+            // With a selection the layout draws only within its lines: the
+            // ink beyond them is drawn as it is drawn without one, so that
+            // a selection changes nothing but its lines.
+            QRegion beyond(
+                QRectF(0, r.top() - p.inkAbove, frame.right(), r.height() + p.inkAbove + p.inkBelow).toAlignedRect());
+            for (int i = 0; i < tl->lineCount(); ++i) {
+                const QRectF line = tl->lineAt(i).rect().translated(tl->position());
+                if (line.bottom() >= inked.top() && line.top() <= inked.bottom())
+                    beyond -= line.toAlignedRect();
+            }
+            painter->save();
+            painter->setClipRegion(beyond, Qt::IntersectClip);
+            tl->draw(painter, QPointF(), {}, inked);
+            painter->restore();
+        }
         if ((context.cursorPosition >= blpos && context.cursorPosition < blpos + bllen) ||
             (context.cursorPosition < -1 && !tl->preeditAreaText().isEmpty())) {
             int cpos = context.cursorPosition;

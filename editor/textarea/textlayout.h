@@ -75,6 +75,10 @@ private:
         int length = 1;
         quint32 used = 0; // when last laid out or used; 0: not laid out
         qint32 wide = 0; // its widest line, 1/64 px, when wider than the page
+        // How far the ink of its lines drawn since it was laid out reached
+        // above its top and below its bottom, whole px: accents over
+        // capitals, stacked marks.
+        qint16 inkAbove = 0, inkBelow = 0;
     };
     // The root frame's margins and the page width, 1/64 px, and what an
     // estimate is made of.
@@ -108,6 +112,7 @@ private:
     qint64 contentWidth() const;
     qint64 frameWidth() const;
     void notify() const;
+    void noteInk(Paragraph& p, const QTextLayout* tl, qreal from, qreal to, const QRectF& painted);
 
     QTextDocument* m_doc;
     Geometry m_geometry;
@@ -125,6 +130,8 @@ private:
     mutable bool m_notifyPending = false;
     mutable bool m_sizeChanged = false;
     mutable std::vector<Change> m_changes;
+    // The most that any paragraph's ink reached beyond it, px.
+    int m_inkAbove = 0, m_inkBelow = 0;
 };
 
 } // namespace kelvane

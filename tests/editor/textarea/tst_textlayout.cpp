@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -134,6 +135,73 @@ TextLayout* layoutOf(RichTextBox& box)
     return qobject_cast<TextLayout*>(box.document()->documentLayout());
 }
 
+// What the window shows, once the paints it has asked for are done: its
+// backing store, which a paint changes only where it is asked to.
+QImage onScreen(QWidget* w)
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+    return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Where two pictures differ, or empty.
+QString difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    int count = 0;
+    QRect where;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++count;
+                where |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (count == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ within %2,%3 %4x%5")
+        .arg(count)
+        .arg(where.x())
+        .arg(where.y())
+        .arg(where.width())
+        .arg(where.height());
+}
+
+using Step = std::function<void(RichTextBox&)>;
+
+Step keys(std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> presses)
+{
+    return [=](RichTextBox& box) {
+        for (const auto& [key, modifiers] : presses)
+            QTest::keyClick(&box, key, modifiers);
+    };
+}
+
+Step key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}, int times = 1)
+{
+    return keys(std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>(size_t(times), {k, modifiers}));
+}
+
+Step typed(const QString& text)
+{
+    return [=](RichTextBox& box) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+}
+
+Step selecting(int from, int to)
+{
+    return [=](RichTextBox& box) {
+        QTextCursor c = box.textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        box.setTextCursor(c);
+    };
+}
+
 } // namespace
 
 class tst_textlayout : public QObject {
@@ -150,6 +218,8 @@ private slots:
     void correctedHeightAboveMovesNothing();
     void farLayoutsDropped();
     void editsKeepHeightsTrue();
+    void repaintsCoverTheInk_data();
+    void repaintsCoverTheInk();
     void heightIndex();
 };
 
@@ -415,6 +485,94 @@ void tst_textlayout::editsKeepHeightsTrue()
     for (QTextBlock b = fresh.document()->begin(); b.isValid(); b = b.next())
         fresh.document()->documentLayout()->blockBoundingRect(b);
     QCOMPARE(layout->documentSize(), fresh.document()->documentLayout()->documentSize());
+}
+
+const QString kAccented = QStringLiteral("ϊϋΐΰ Ϊ Ϋ κόσμε ΐ ϊϋΐΰ\n"
+                                         "Ά Έ Ή Ί Ό Ύ Ώ ΐΰ Ϋ\n"
+                                         "ΪΫ ϊϋ Ǻ Ǿ Å\n"
+                                         "end");
+// Marks stacked over and under their letters, higher and deeper than any
+// letter of the font.
+const QString kStacked = QStringLiteral("a\u0301\u0301\u0301 e\u0308\u0304\u0301 ΐ\u0301\n"
+                                        "x\u0323\u0323\u0323 y\u0330\u0330 ok\n"
+                                        "Ι\u0308\u0301\u0301\u0301 end");
+
+void tst_textlayout::repaintsCoverTheInk_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<std::vector<Step>>("steps");
+
+    const QFont plain = QApplication::font();
+    const QFont sans(QStringLiteral("DejaVu Sans"), 11);
+    const QFont serif(QStringLiteral("DejaVu Serif"), 14);
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QTest::newRow("tabs before accented letters")
+        << kAccented << plain << std::vector<Step>{key(Qt::Key_Home, ctrl), key(Qt::Key_Tab, {}, 4), key(Qt::Key_Down)};
+    QTest::newRow("typing under a line of accents")
+        << kAccented << sans
+        << std::vector<Step>{key(Qt::Key_Down), typed(QStringLiteral("ab")), key(Qt::Key_Backspace, {}, 2),
+                             key(Qt::Key_Delete), typed(QStringLiteral("ΪΫ"))};
+    QTest::newRow("Enter and Backspace between capitals")
+        << kAccented << serif
+        << std::vector<Step>{key(Qt::Key_Right, {}, 5), key(Qt::Key_Return), key(Qt::Key_Backspace),
+                             key(Qt::Key_Down), key(Qt::Key_Return), key(Qt::Key_Return), key(Qt::Key_Backspace)};
+    QTest::newRow("caret moves") << kAccented << sans
+                                 << std::vector<Step>{key(Qt::Key_Right, {}, 3), key(Qt::Key_Down), key(Qt::Key_Down),
+                                                      key(Qt::Key_End), key(Qt::Key_Up), key(Qt::Key_Up),
+                                                      key(Qt::Key_Left), key(Qt::Key_Home, ctrl)};
+    QTest::newRow("selections") << kAccented << serif
+                                << std::vector<Step>{key(Qt::Key_Right, shift, 3), key(Qt::Key_Down, shift),
+                                                     key(Qt::Key_Left, shift, 2), key(Qt::Key_Up, shift),
+                                                     key(Qt::Key_Right), selecting(30, 40), key(Qt::Key_End, ctrl | shift)};
+    QTest::newRow("formats") << kAccented << sans
+                             << std::vector<Step>{
+                                    selecting(0, 4), [](RichTextBox& b) { b.setSelBold(true); },
+                                    [](RichTextBox& b) { b.setSelFontSize(20.0f); },
+                                    selecting(24, 29), [](RichTextBox& b) { b.setSelItalic(true); },
+                                    [](RichTextBox& b) { b.setSelFontName(QStringLiteral("DejaVu Serif")); },
+                                    [](RichTextBox& b) { b.setSelAlignment(2); },
+                                    [](RichTextBox& b) { b.undo(); }, [](RichTextBox& b) { b.undo(); },
+                                    [](RichTextBox& b) { b.setSelFontSize(8.0f); }};
+    QTest::newRow("stacked marks") << kStacked << sans
+                                   << std::vector<Step>{typed(QStringLiteral("x")), key(Qt::Key_Right, {}, 2),
+                                                        key(Qt::Key_Backspace), key(Qt::Key_Down),
+                                                        key(Qt::Key_Tab, {}, 2), key(Qt::Key_Down),
+                                                        key(Qt::Key_Home), key(Qt::Key_Tab),
+                                                        key(Qt::Key_Right, shift, 4), key(Qt::Key_Up, shift),
+                                                        key(Qt::Key_Delete)};
+    QTest::newRow("stacked marks grow") << kStacked << serif
+                                        << std::vector<Step>{selecting(0, 4),
+                                                             [](RichTextBox& b) { b.setSelFontSize(28.0f); },
+                                                             key(Qt::Key_End), typed(QStringLiteral("\u0301\u0301")),
+                                                             key(Qt::Key_Down), typed(QStringLiteral("\u0323\u0323")),
+                                                             [](RichTextBox& b) { b.undo(); }};
+}
+
+// After each step the area shows what a paint of all of it shows: what
+// the glyphs drew before a change is painted over, and what they draw
+// after it is painted, wherever their ink reaches.
+void tst_textlayout::repaintsCoverTheInk()
+{
+    QFETCH(QString, text);
+    QFETCH(QFont, font);
+    QFETCH(std::vector<Step>, steps);
+    RichTextBox box;
+    box.setFont(font);
+    box.setText(text);
+    shown(&box);
+    QVERIFY(layoutOf(box));
+    box.setFocus();
+    onScreen(&box);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i](box);
+        const QImage shownNow = onScreen(&box);
+        box.viewport()->repaint();
+        const QImage fresh = onScreen(&box);
+        const QString wrong = difference(shownNow, fresh);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(i + 1).arg(wrong)));
+    }
 }
 
 void tst_textlayout::heightIndex()
