@@ -188,6 +188,11 @@ std::unique_ptr<QTextDocument> RichTextBox::adopt(DocumentBuilder::Built built)
     // document has no layout yet; asking it for one would make the toolkit's.)
     if (m_shownOnly)
         doc->setDocumentLayout(new TextLayout(doc));
+    // The area's page width before the toolkit asks where the caret is: a
+    // built document has none, and the caret's paragraph would be laid out
+    // as one line that never wraps, the slowest layout of all (a piece of
+    // 32 Ki characters of several scripts with marks: half a second).
+    doc->setPageSize(old->pageSize());
     setDocument(doc);
     watchLayout();
     m_ends.set(built.lineEnd, built.ownEnds);
