@@ -31,16 +31,22 @@
 //               the end of 50 MB with one long line in its middle, against
 //               the same without it: positions that count the line's pieces
 //   exit        from the answer Yes to Exit until the process is gone
+//   bound       16 MiB in one line, of words and of the costliest text to
+//               lay out, cut into pieces of 4 to 32 Ki: Open, Ctrl+End and
+//               keys, each shown, against pieces of 4 Ki; and every piece
+//               laid out in turn
 //
 //   bench_live [runs] [group...]   3 runs unless given; every group unless
 //                         named (lines, open, find, save, ten, cancel, moves,
-//                         pieces, exit); the platform is Qt's choice (QT_QPA_PLATFORM),
+//                         pieces, exit, bound); the platform is Qt's choice (QT_QPA_PLATFORM),
 //                         so run it on a real display too
 
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
 #include "editor/frmmain.h"
+#include "editor/textarea/linepieces.h"
 #include "editor/textarea/richtextbox.h"
+#include "editor/textarea/textlayout.h"
 
 #include "runtime/inputbox.h"
 #include "runtime/msgbox.h"
@@ -69,6 +75,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -236,6 +243,35 @@ int runCase(const QStringList& a)
         meter.start();
         idle(2000);
         put("after.stall", double(meter.stop()));
+    } else if (op == QLatin1String("bound")) {
+        // A bound on the pieces other than the program's, each key shown.
+        kelvane::LinePieces::setBound(side.toInt());
+        Window win;
+        win.open(warm);
+        measured("open", meter, [&] { win.open(in); });
+        kelvane::RichTextBox* box = win.w.txtkeimeno;
+        box->setFocus();
+        auto shown = [box](Qt::Key k, Qt::KeyboardModifiers m, const QString& text) {
+            QTest::sendKeyEvent(QTest::Click, box, k, text, m);
+            box->viewport()->repaint();
+        };
+        measured("end", meter, [&] { shown(Qt::Key_End, Qt::ControlModifier, QString()); });
+        idle(200);
+        measured("key", meter, [&] { shown(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
+        box->setSelStart(box->position(box->document()->characterCount() - 1) / 2);
+        idle(200);
+        measured("middle", meter, [&] { shown(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")); });
+        idle(200);
+        measured("back", meter, [&] { shown(Qt::Key_Backspace, Qt::NoModifier, QString()); });
+        // What a layout that carried each piece's last screen line on into
+        // the next would do before it showed the end, and after a key that
+        // moved every screen line after it: every piece laid out in turn.
+        if (auto* layout = qobject_cast<kelvane::TextLayout*>(box->document()->documentLayout())) {
+            QElapsedTimer clock;
+            clock.start();
+            layout->layOut(0, std::numeric_limits<qreal>::max());
+            put("whole.ms", double(clock.nsecsElapsed()) / 1e6);
+        }
     } else if (op == QLatin1String("again")) {
         Window win;
         win.open(warm);
@@ -548,6 +584,47 @@ int main(int argc, char** argv)
                 median(floor["middle.stall"]), "ms");
             row((tag + ": stall 2 s after").constData(), median(ours["after.stall"]), median(floor["after.stall"]),
                 "ms");
+        }
+    }
+    if (wanted("bound")) {
+        // The longest piece a line is cut into, in 16 MiB in one line: of
+        // words, and of the costliest text to lay out (no blank, letters of
+        // several scripts, right to left among them, marks on many), each
+        // figure a key or Ctrl+End shown, against pieces of 4 Ki.
+        const QString worstLine = QStringLiteral("αέβ\u0301γϊδ\u0308abc\u0301dë\u0323жзи\u0306中文字"
+                                                 "שָׁלוֹם\u0651مَرحَبًا१२३,.;");
+        QByteArray worst;
+        const QByteArray unit = worstLine.toUtf8();
+        while (worst.size() < (16 << 20))
+            worst += unit;
+        QByteArray words = bench::mixedText(16 << 20);
+        words.replace('\n', ' ');
+        const QString worstFile = dir.filePath(QStringLiteral("worst.txt"));
+        const QString wordsFile = dir.filePath(QStringLiteral("words.txt"));
+        write(worstFile, worst);
+        write(wordsFile, words);
+        const std::pair<const char*, QString> texts[] = {{"no blank, marks, scripts", worstFile},
+                                                          {"words", wordsFile}};
+        for (const auto& [name, file] : texts) {
+            std::map<int, Figures> by;
+            for (int bound : {4096, 8192, 12288, 14336, 16384, 32768})
+                for (int i = 0; i < runs; ++i)
+                    child({QStringLiteral("bound"), QString::number(bound), file, warm, out}, by[bound]);
+            Figures& least = by[4096];
+            for (auto& [bound, f] : by) {
+                const QByteArray tag = QByteArray("16 MiB line of ") + name + ", pieces of " +
+                                       QByteArray::number(bound) + ": ";
+                row((tag + "Open").constData(), median(f["open.ms"]), median(least["open.ms"]), "ms");
+                row((tag + "Open stall").constData(), median(f["open.stall"]), median(least["open.stall"]), "ms");
+                row((tag + "Ctrl+End").constData(), median(f["end.ms"]), median(least["end.ms"]), "ms");
+                row((tag + "key at the end").constData(), median(f["key.ms"]), median(least["key.ms"]), "ms");
+                row((tag + "key in the middle").constData(), median(f["middle.ms"]), median(least["middle.ms"]),
+                    "ms");
+                row((tag + "Backspace in the middle").constData(), median(f["back.ms"]), median(least["back.ms"]),
+                    "ms");
+                row((tag + "every piece laid out").constData(), median(f["whole.ms"]), median(least["whole.ms"]),
+                    "ms");
+            }
         }
     }
     for (int mb : {1, 10, 50}) {

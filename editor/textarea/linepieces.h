@@ -28,12 +28,12 @@ namespace kelvane {
 // count no such break; positions of the document count each as one.
 class LinePieces {
 public:
-    // Characters of the longest piece (8 KiB). Laying out one takes about
-    // a millisecond, one of 64 Ki 10 to 110 ms. Longer pieces show fewer of
-    // the short screen lines where one piece ends and the next begins, but
-    // with 8 Ki a key in a line without blanks takes 3 to 4 ms and a line of
-    // 1 MiB opens a fifth slower than as many short lines.
-    static constexpr int kBound = 4096;
+    // Characters of the longest piece. Where a piece ends, its last screen
+    // line is short: the longer the pieces, the rarer that. A key shown and
+    // Ctrl+End in the costliest line to lay out (no blank, several scripts,
+    // marks) take 13 ms with 12 Ki, 17 with 14 Ki and 16 Ki, 28 with 32 Ki
+    // (bench_live's group "bound"): 12 Ki keeps both within a frame.
+    static constexpr int kBound = 12288;
     static int bound();
     // For tests: small texts reach a small bound. Any thread may read it.
     static void setBound(int characters);

@@ -125,6 +125,7 @@ private slots:
     void alignmentTakesTheWholeLine();
     void formatsTheCharactersNotTheBreak();
     void screenReaderCountsNoBreak();
+    void screenLinesOfALongLine();
 };
 
 void tst_pieces::longLinesAreCutWhereTheyMayWrap_data()
@@ -613,6 +614,94 @@ void tst_pieces::screenReaderCountsNoBreak()
     area->editableTextInterface()->replaceText(3, 5, QStringLiteral("-"));
     QCOMPARE(box.Text(), QStringLiteral("one-wothree\r\nfour"));
     QCOMPARE(text->characterCount(), 16);
+}
+
+namespace {
+
+// The screen lines of the area, as ranges of the text, each noted when it
+// is the last of its paragraph.
+struct ScreenLine {
+    int start, length;
+    bool lastOfPiece;
+};
+
+QList<ScreenLine> screenLines(RichTextBox& box)
+{
+    QList<ScreenLine> lines;
+    QAbstractTextDocumentLayout* layout = box.document()->documentLayout();
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
+        layout->blockBoundingRect(b);
+        const QTextLayout* tl = b.layout();
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine l = tl->lineAt(i);
+            lines.append({box.position(b.position() + l.textStart()), l.textLength(), i == tl->lineCount() - 1});
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// A line of 1 MiB of words shows the screen lines that the toolkit's own
+// layout gives it as one paragraph up to where its first piece ends, and
+// no screen line that more of the text would fit on but the last of a
+// piece: as many of those as there are pieces, no more than the bound
+// allows (a piece is at least half of it).
+void tst_pieces::screenLinesOfALongLine()
+{
+    const QString sentence = QStringLiteral("Η γρήγορη καφέ αλεπού πηδά πάνω από τον τεμπέλη σκύλο. "
+                                            "The quick brown fox jumps over the lazy dog, 1234567890. ");
+    const QString line = sentence.repeated(int((1 << 20) / sentence.size()) + 1);
+    RichTextBox box;
+    box.resize(777, 433);
+    box.setText(line);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QList<ScreenLine> ours = screenLines(box);
+    const QTextDocument* doc = box.document();
+    const int pieces = doc->blockCount();
+    QVERIFY(pieces > 1);
+    QVERIFY2(pieces - 1 <= 2 * line.size() / LinePieces::bound(), qPrintable(QString::number(pieces)));
+
+    QTextDocument theirs;
+    theirs.setDefaultFont(doc->defaultFont());
+    theirs.setDefaultTextOption(doc->defaultTextOption());
+    theirs.setDocumentMargin(doc->documentMargin());
+    theirs.setPlainText(line);
+    theirs.setPageSize(doc->pageSize());
+    theirs.documentLayout()->blockBoundingRect(theirs.begin());
+    const QTextLayout* whole = theirs.begin().layout();
+    const qreal width = whole->lineAt(0).width();
+    QVERIFY(whole->lineCount() > 5000);
+    const int firstCut = doc->begin().length() - 1;
+    for (int i = 0; i < ours.size() && ours[i].start < firstCut; ++i) {
+        QCOMPARE(ours[i].start, whole->lineAt(i).textStart());
+        if (!ours[i].lastOfPiece)
+            QCOMPARE(ours[i].length, whole->lineAt(i).textLength());
+    }
+
+    // What the toolkit puts on a screen line that starts there.
+    QTextLayout one;
+    one.setFont(doc->defaultFont());
+    one.setTextOption(doc->defaultTextOption());
+    int short_ = 0;
+    for (int i = 0; i + 1 < ours.size(); ++i) {
+        const ScreenLine& l = ours[i];
+        one.setText(line.mid(l.start, l.length + 200));
+        one.beginLayout();
+        QTextLine fits = one.createLine();
+        fits.setLineWidth(width);
+        one.endLayout();
+        if (fits.textLength() == l.length)
+            continue;
+        QVERIFY2(l.lastOfPiece, qPrintable(QStringLiteral("the screen line at %1 holds %2 characters, not %3")
+                                               .arg(l.start)
+                                               .arg(l.length)
+                                               .arg(fits.textLength())));
+        ++short_;
+    }
+    QVERIFY(short_ <= pieces - 1);
+    qInfo("%lld screen lines, %d pieces, %d short screen lines", qlonglong(ours.size()), pieces, short_);
 }
 
 QTEST_MAIN(tst_pieces)
