@@ -646,9 +646,11 @@ void TextLayout::draw(QPainter* painter, const PaintContext& context)
         return;
     const QRectF clip =
         context.clip.isValid() ? context.clip : QRectF(0, 0, real(frameWidth()), documentSize().height());
-    // The paragraphs whose ink may reach into the clip, not only those whose lines do.
-    const qreal from = clip.top() - m_inkBelow;
-    const qreal to = clip.bottom() + m_inkAbove;
+    // The paragraphs whose ink may reach into the clip, not only those whose
+    // lines do; a stack of marks higher than that is drawn only where its
+    // own lines are, so that no paint lays out screens of text around it.
+    const qreal from = clip.top() - std::min(m_inkBelow, kInkReach);
+    const qreal to = clip.bottom() + std::min(m_inkAbove, kInkReach);
     m_drawing = true;
     layOut(from, to);
     m_drawing = false;

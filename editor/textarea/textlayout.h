@@ -130,8 +130,10 @@ private:
     mutable bool m_notifyPending = false;
     mutable bool m_sizeChanged = false;
     mutable std::vector<Change> m_changes;
-    // The most that any paragraph's ink reached beyond it, px.
+    // The most that any paragraph's ink reached beyond it, px, and how far
+    // a paint looks for it.
     int m_inkAbove = 0, m_inkBelow = 0;
+    static constexpr int kInkReach = 512;
 };
 
 } // namespace kelvane
