@@ -5,7 +5,8 @@
 // Any bytes through Open's read path: either refused as no text, naming a byte,
 // or accepted in the encoding a model of the files that must open allows,
 // put in the text area, read back and written through Save As's write path
-// in that encoding, and the file written is the same bytes.
+// in that encoding, and the file written is the same bytes, stray bytes in
+// UTF-8 included. Then an edit away from them leaves them as they were.
 
 #include "fuzzapp.h"
 
@@ -28,15 +29,26 @@ namespace {
 
 // The model of the files that must open: well-formed UTF-8 (no overlong
 // form, no surrogate, nothing past U+10FFFF), a byte-order mark and every
-// noncharacter included, each code point decoded on its own.
-std::optional<QString> decodeUtf8(const uint8_t* p, size_t n)
+// noncharacter included, each code point decoded on its own. Each byte
+// that starts no well-formed sequence is a fault, which the decoded text
+// keeps as U+DC00 + the byte; `stats` counts the bytes above 0x7F, those
+// in sequences, the sequences and the runs of faults.
+struct Utf8Stats {
+    size_t high = 0;
+    size_t inSequences = 0;
+    size_t sequences = 0;
+    size_t faultRuns = 0;
+};
+
+QString decodeUtf8(const uint8_t* p, size_t n, Utf8Stats& stats)
 {
     QString out;
     size_t i = 0;
+    bool inFault = false;
     while (i < n) {
         const uint8_t b = p[i];
-        int more;
-        char32_t cp;
+        int more = -1;
+        char32_t cp = 0;
         uint8_t lo = 0x80, hi = 0xBF; // the range of the second byte
         if (b < 0x80) {
             more = 0;
@@ -58,16 +70,28 @@ std::optional<QString> decodeUtf8(const uint8_t* p, size_t n)
                 lo = 0x90;
             if (b == 0xF4)
                 hi = 0x8F;
-        } else {
-            return std::nullopt;
         }
-        if (n - i - 1 < size_t(more))
-            return std::nullopt;
-        for (int k = 1; k <= more; ++k) {
+        bool wellFormed = more >= 0 && n - i - 1 >= size_t(more);
+        for (int k = 1; wellFormed && k <= more; ++k) {
             const uint8_t c = p[i + k];
             if (k == 1 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF))
-                return std::nullopt;
+                wellFormed = false;
             cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!wellFormed) {
+            ++stats.high;
+            if (!inFault)
+                ++stats.faultRuns;
+            inFault = true;
+            out += QChar(char16_t(0xDC00 + b));
+            ++i;
+            continue;
+        }
+        inFault = false;
+        if (more > 0) {
+            stats.high += size_t(more) + 1;
+            stats.inSequences += size_t(more) + 1;
+            ++stats.sequences;
         }
         i += size_t(more) + 1;
         if (cp < 0x10000) {
@@ -143,12 +167,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     using kelvane::Encoding;
     // What must open, in the order Open tries: UTF-16 with a mark, UTF-8,
-    // then the one code page that defines every byte; of two, either.
+    // UTF-8 but for a few bytes (more than half of the bytes above 0x7F in
+    // sequences, more sequences than runs of faults), then the one code page
+    // that defines every byte; of two, either.
     std::optional<QString> expected = decodeUtf16(data, size);
     QList<Encoding> allowed;
+    Utf8Stats stats;
+    const QString utf8 = expected ? QString() : decodeUtf8(data, size, stats);
+    const bool faults = stats.high > stats.inSequences;
     if (expected) {
         allowed = {data[0] == 0xFF ? Encoding::Utf16LE : Encoding::Utf16BE};
-    } else if ((expected = decodeUtf8(data, size))) {
+    } else if (!faults || (stats.sequences > stats.faultRuns && 2 * stats.inSequences > stats.high)) {
+        expected = utf8;
         allowed = {Encoding::Utf8};
     } else {
         for (const Encoding page : {Encoding::Windows1253, Encoding::Iso8859_7})
@@ -209,5 +239,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (written != bytes)
         fuzz::fail("the written bytes differ from the file read", QString::fromLatin1(bytes.toHex()),
                    QString::fromLatin1(written.toHex()));
+
+    // A letter typed at the start leaves every other byte as it was.
+    box->moveCursor(QTextCursor::Start);
+    box->insertPlainText(QStringLiteral("x"));
+    QByteArray edited = bytes;
+    if (read.encoding == Encoding::Utf16LE)
+        edited.insert(2, QByteArray("x\0", 2));
+    else if (read.encoding == Encoding::Utf16BE)
+        edited.insert(2, QByteArray("\0x", 2));
+    else
+        edited.prepend('x');
+    try {
+        kelvane::writeTextFile(out, kelvane::PlainText::join(box->rawText()), read.encoding);
+    } catch (const runtime::Failure& failure) {
+        fuzz::fail("the edited text could not be written", QString(), failure.message());
+    }
+    file.close();
+    if (!file.open(QIODevice::ReadOnly))
+        fuzz::fail("the written file cannot be read");
+    const QByteArray again = file.readAll();
+    if (again != edited)
+        fuzz::fail("an edit at the start changed other bytes", QString::fromLatin1(edited.toHex()),
+                   QString::fromLatin1(again.toHex()));
     return 0;
 }

@@ -35,11 +35,41 @@ struct DecodedText {
     Encoding encoding = Encoding::Utf8;
 };
 
+// A byte of a UTF-8 file that is no UTF-8 (a character cut short, a stray
+// Latin-1 byte) is kept in the text as an unpaired low surrogate,
+// U+DC80-U+DCFF, which no UTF-8 text can hold: one character, shown as a
+// mark, written back as the byte it was.
+constexpr bool isStrayByte(char16_t c)
+{
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
+constexpr char16_t strayByte(uchar b)
+{
+    return char16_t(0xDC00 + b);
+}
+
+// What one pass over bytes that are no valid UTF-8 tells: how many bytes
+// above 0x7F there are, and how many of them are in well-formed multi-byte
+// sequences.
+struct Utf8Share {
+    qsizetype high = 0;
+    qsizetype inSequences = 0;
+    qsizetype sequences = 0; // well-formed multi-byte sequences
+    qsizetype faults = 0; // runs of bytes that start none
+};
+Utf8Share utf8Share(const QByteArray& bytes);
+
+// UTF-8 but for a few bytes: more than half of the bytes above 0x7F are in
+// well-formed sequences. A Greek code page's text holds almost none: its
+// letters are lead bytes followed by letters, not by continuation bytes.
+bool isAlmostUtf8(const Utf8Share& share);
+
 // In this order: a UTF-16 byte-order mark; text valid in the system
-// encoding (a UTF-8 mark stays a character of the text); the one Greek
-// code page that has every byte, or of the two the one the bytes tell.
-// Nothing when the bytes are text in none of these: a byte a code page
-// leaves undefined never becomes a replacement character.
+// encoding (a UTF-8 mark stays a character of the text); UTF-8 but for a
+// few bytes, kept as stray bytes; the one Greek code page that has every
+// byte, or of the two the one the bytes tell. Nothing when the bytes are
+// text in none of these: a byte a code page leaves undefined never becomes
+// a replacement character.
 std::optional<DecodedText> decodeBytes(const QByteArray& bytes);
 
 // Where bytes that decodeBytes() refused stop being text in every
@@ -47,11 +77,12 @@ std::optional<DecodedText> decodeBytes(const QByteArray& bytes);
 qsizetype firstUndecodable(const QByteArray& bytes);
 
 // The bytes read in `encoding` (a UTF-16 one after its mark): nothing when
-// they are no text in it.
+// they are no text in it. UTF-8 keeps its stray bytes, however many.
 std::optional<QString> decodeIn(const QByteArray& bytes, Encoding encoding);
 
 // The text in `encoding` (with its mark, for UTF-16): nothing when a
-// character does not fit.
+// character does not fit. In UTF-8 a stray byte is the byte again; any
+// other unpaired surrogate does not fit.
 std::optional<QByteArray> encodeIn(const QString& text, Encoding encoding);
 
 // Where the first character that `encoding` cannot hold starts; -1 when

@@ -29,7 +29,8 @@ qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype piece)
         if (text[i] == u'\n')
             return i + 1;
     }
-    while (end < n && ((text[end - 1] == u'\r' && text[end] == u'\n') || text[end].isLowSurrogate()))
+    while (end < n && ((text[end - 1] == u'\r' && text[end] == u'\n')
+                       || (text[end].isLowSurrogate() && text[end - 1].isHighSurrogate())))
         ++end;
     return end;
 }

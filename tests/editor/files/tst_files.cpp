@@ -10,6 +10,7 @@
 #include "editor/failuretext.h"
 #include "editor/files/filefailure.h"
 #include "editor/files/textcodec.h"
+#include "editor/textarea/linepieces.h"
 
 #include "runtime/application.h"
 #include "support/failuretexts.h"
@@ -18,6 +19,7 @@
 #include "support/scripted.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -166,6 +168,8 @@ private slots:
     // Encodings
     void codePagesAsTheirStandards_data();
     void codePagesAsTheirStandards();
+    void strayBytesStayAsTheyWere_data();
+    void strayBytesStayAsTheyWere();
     void unfitCharacter_data();
     void unfitCharacter();
     void encodingTravelsWithTheText();
@@ -592,6 +596,37 @@ void tst_files::roundTrip_data()
                                                    << QByteArray("\xF3\xA2 \xE1\xE3\xE1\xF0\xFE, it\xA2s") + iso;
     QTest::newRow("ISO-8859-7 by a byte Windows-1253 leaves undefined")
         << QByteArray("\xE1\xAA") << QStringLiteral("αͺ") << QByteArray("\xE1\xAA") + iso;
+    // Greek in capitals with their accents: an accented capital after some
+    // capitals makes a well-formed UTF-8 pair, yet the text stays Greek.
+    QTest::newRow("Windows-1253 capitals") << QByteArray("\xC5\xCB\xCB\xC7\xCD\xC9\xCA\xB9 \xC4\xC7\xCC\xCF\xCA\xD1\xC1\xD4\xBA\xC1")
+                                           << QStringLiteral("ΕΛΛΗΝΙΚΉ ΔΗΜΟΚΡΑΤΊΑ")
+                                           << QByteArray("\xC5\xCB\xCB\xC7\xCD\xC9\xCA\xB9 \xC4\xC7\xCC\xCF\xCA\xD1\xC1\xD4\xBA\xC1") + w1253;
+    QTest::newRow("Windows-1253, half its bytes in UTF-8 pairs") << QByteArray("\xCC\xB8\xCD\xD9")
+                                                                 << QStringLiteral("ΜΈΝΩ")
+                                                                 << QByteArray("\xCC\xB8\xCD\xD9") + w1253;
+    QTest::newRow("ISO-8859-7 capitals") << QByteArray("\xC1\xC8\xB9\xCD\xC1 \xCA\xC1\xC9 \xD0\xB6\xD4\xD1\xC1")
+                                         << QStringLiteral("ΑΘΉΝΑ ΚΑΙ ΠΆΤΡΑ")
+                                         << QByteArray("\xC1\xC8\xB9\xCD\xC1 \xCA\xC1\xC9 \xD0\xB6\xD4\xD1\xC1") + iso;
+
+    // UTF-8 but for a few bytes: each byte that is no UTF-8 is one stand-in,
+    // written back as it was.
+    const auto almost = [&](const char* name, const QByteArray& bytes, const QString& shown) {
+        QTest::newRow(name) << bytes << shown << bytes + typed;
+    };
+    const QChar strayC3(0xDCC3);
+    almost("almost UTF-8, last character cut", QStringLiteral("Déjà vu, l'été\r\nCafé").toUtf8().chopped(1),
+           QStringLiteral("Déjà vu, l'été\r\nCaf") + strayC3);
+    almost("almost UTF-8, a stray Latin-1 byte", QStringLiteral("Grüße aus Köln, ").toUtf8() + "\xE9" + "sch\xC3\xB6n\n",
+           QStringLiteral("Grüße aus Köln, ") + QChar(0xDCE9) + QStringLiteral("schön\n"));
+    almost("almost UTF-8, a stray run",
+           QStringLiteral("Ελληνικά ").toUtf8() + "\xE9\xE8\xFF\xC0\xA0" + QStringLiteral("κείμενα\n").toUtf8(),
+           QStringLiteral("Ελληνικά ") + u({0xDCE9, 0xDCE8, 0xDCFF, 0xDCC0, 0xDCA0}) + QStringLiteral("κείμενα\n"));
+    almost("almost UTF-8, three bytes cut to two", QStringLiteral("Ωραία μέρα, 5 ").toUtf8() + "\xE2\x82",
+           QStringLiteral("Ωραία μέρα, 5 ") + u({0xDCE2, 0xDC82}));
+    almost("almost UTF-8, an encoded surrogate and an overlong slash",
+           QStringLiteral("αβγ ").toUtf8() + "\xED\xA0\x80 \xC0\xAF" + QStringLiteral(" δεζ ηθι κλμ").toUtf8(),
+           QStringLiteral("αβγ ") + u({0xDCED, 0xDCA0, 0xDC80}) + QStringLiteral(" ") + u({0xDCC0, 0xDCAF})
+               + QStringLiteral(" δεζ ηθι κλμ"));
     QTest::newRow("UTF-16 LE with a mark") << QByteArray("\xFF\xFE\x86\x03\r\0\n\0", 8) << QStringLiteral("Ά\r\n")
                                            << QByteArray("\xFF\xFE\x86\x03\r\0\n\0\xAC\x20\xCE\x03", 12);
     QTest::newRow("UTF-16 BE with a mark") << QByteArray("\xFE\xFF\x03\x86\0\r\0\n", 8) << QStringLiteral("Ά\r\n")
@@ -718,8 +753,9 @@ void tst_files::openFailures_data()
     QTest::newRow("each undefined in the other") << QStringLiteral("mixed.txt") << QByteArray("\xAA and \xAE")
                                                  << says::notText(6);
     QTest::newRow("a C1 control and ISO's ͺ") << QStringLiteral("c1.txt") << QByteArray("\x81\xAA") << says::notText(0);
-    QTest::newRow("UTF-8 up to a byte no code page has") << QStringLiteral("utf8.txt")
-                                                         << QByteArray("\xCE\xB1\xCE\xB2 \xFF") << says::notText(5);
+    // Bytes that are no UTF-8 as often as they are: not UTF-8 but for a few.
+    QTest::newRow("UTF-8 up to bytes no code page has") << QStringLiteral("utf8.txt")
+                                                        << QByteArray("\xCE\xB1 \xFF\xFF") << says::notText(3);
     QTest::newRow("UTF-16 mark, odd length") << QStringLiteral("odd.txt") << QByteArray("\xFF\xFE" "a") << says::notText(2);
 #ifdef Q_OS_UNIX
     QTest::newRow("a name too long") << QString(300, u'λ') << QByteArray() << says::nameTooLong;
@@ -1104,6 +1140,81 @@ void tst_files::codePagesAsTheirStandards()
             QCOMPARE(*mine, toolkit.decode(byte));
         QCOMPARE(kelvane::encodeIn(*mine, page), std::optional<QByteArray>(byte));
     }
+}
+
+void tst_files::strayBytesStayAsTheyWere_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("bound"); // of a piece; 0: the usual one
+    QTest::addColumn<int>("stray"); // where the first stray byte is in the text
+    QTest::addColumn<int>("strays");
+    const QByteArray french = QStringLiteral("Déjà vu, l'été à Paris\r\n").toUtf8();
+    QTest::newRow("last character cut") << french + "Caf\xC3" << 0 << 27 << 1;
+    QTest::newRow("a stray byte") << QStringLiteral("Grüße aus Köln, ").toUtf8() + "\xE9" + "sch\xC3\xB6n\n" << 0 << 16 << 1;
+    QTest::newRow("a stray run") << french + "\xE9\xE8\xFF\xC0\xA0" + french << 0 << 24 << 5;
+    // A line longer than a piece, without a blank: cut at the bound, right
+    // after the stray byte and right before another.
+    const QByteArray letters = QStringLiteral("αβγδεζηθ").toUtf8();
+    QTest::newRow("a stray byte right before a piece cut")
+        << letters + "\xE9" + "\xE8" + letters + letters << 9 << 8 << 2;
+    QTest::newRow("a stray byte at a piece cut") << letters + "x\xE9" + letters + letters << 9 << 9 << 1;
+}
+
+// A file that is UTF-8 but for a few bytes opens as UTF-8, asking nothing:
+// each stray byte is one character, which Find steps over and the
+// clipboard gives other programs as the replacement character, and an edit
+// elsewhere writes it back as it was. A character no Greek code page has
+// is written without a question.
+void tst_files::strayBytesStayAsTheyWere()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, bound);
+    QFETCH(int, stray);
+    QFETCH(int, strays);
+    using kelvane::LinePieces;
+    struct Bound {
+        explicit Bound(int b) { LinePieces::setBound(b ? b : LinePieces::kBound); }
+        ~Bound() { LinePieces::setBound(LinePieces::kBound); }
+    } pieces(bound);
+    QTemporaryDir dir;
+    const QString path = filePath(dir, QStringLiteral("doc.txt"));
+    writeBytes(path, bytes);
+    frmmain w;
+    ScriptedMessages messages({runtime::AnswerYes});
+    open(w, path);
+    QVERIFY(messages.shown.isEmpty());
+    const QString text = w.txtkeimeno->Text();
+    QCOMPARE(std::count_if(text.begin(), text.end(), [](QChar c) { return kelvane::isStrayByte(c.unicode()); }),
+             strays);
+    QVERIFY(kelvane::isStrayByte(text.at(stray).unicode()));
+    if (bound)
+        QVERIFY(w.txtkeimeno->document()->blockCount() > 1);
+
+    // One character each: what follows a run is found as many positions on
+    // (the area's, where CR LF is one).
+    const auto position = [&](qsizetype at) { return int(at - text.left(at).count(QStringLiteral("\r\n"))); };
+    int after = stray;
+    while (after < text.size() && kelvane::isStrayByte(text.at(after).unicode()))
+        ++after;
+    if (after < text.size())
+        QCOMPARE(w.txtkeimeno->Find(text.mid(after, 2), position(stray)), position(after));
+    w.txtkeimeno->setSelStart(position(stray));
+    w.txtkeimeno->setSelLength(1);
+    QCOMPARE(w.txtkeimeno->SelText(), text.mid(stray, 1));
+    w.mnucopy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString(QChar::ReplacementCharacter));
+
+    // Edits elsewhere: a word typed at the start, a bold end.
+    w.txtkeimeno->moveCursor(QTextCursor::Start);
+    w.txtkeimeno->insertPlainText(QStringLiteral("Я "));
+    w.txtkeimeno->setSelStart(position(text.size()) + 1);
+    w.txtkeimeno->setSelLength(1);
+    w.mnufontbold->trigger();
+    w.mnusaveas->trigger();
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.at(0).text, QStringLiteral("Να αντικατασταθεί?"));
+    QCOMPARE(readBytes(path), QStringLiteral("Я ").toUtf8() + bytes);
+    QCOMPARE(w.txtkeimeno->Text(), QStringLiteral("Я ") + text);
 }
 
 void tst_files::unfitCharacter_data()
