@@ -622,7 +622,7 @@ void frmmain::mnucopy_Click()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(txtkeimeno->SelText());
+    clipboard->setText(PlainText::forClipboard(txtkeimeno->SelText()));
 }
 
 void frmmain::mnupaste_Click()

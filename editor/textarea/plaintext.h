@@ -41,6 +41,11 @@ public:
     // Puts text in place of the range's selection, each of its line ends kept.
     static void insert(QTextCursor& at, const QString& text, LineEnds& ends);
 
+    // The text as other programs get it through the clipboard: an unpaired
+    // surrogate (a byte of a file that was no UTF-8) is the replacement
+    // character, not the toolkit's '?'.
+    static QString forClipboard(QString text);
+
 private:
     static void putLineEnds(QString& raw, const QTextBlock& first, const LineEnds& ends);
     static void putLineEnds(QString& raw, std::vector<quint8> ends);

@@ -467,7 +467,7 @@ int RichTextBox::Find(const QString& text, int start)
 QMimeData* RichTextBox::createMimeDataFromSelection() const
 {
     auto* data = new QMimeData;
-    data->setText(SelText());
+    data->setText(PlainText::forClipboard(SelText()));
     return data;
 }
 

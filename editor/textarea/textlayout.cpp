@@ -36,6 +36,32 @@ qreal real(qint64 value)
     return qreal(value) / 64;
 }
 
+// An unpaired surrogate is no character (a byte of a file that was no UTF-8
+// is kept as one): the shaper draws it as the replacement character, and a
+// box around it tells it from the text's own.
+void boxUnpairedSurrogates(QPainter* painter, const QTextBlock& block, const QTextLayout* layout)
+{
+    const QString text = block.text();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const QTextLine line = layout->lineForTextPosition(int(i));
+        if (!line.isValid())
+            continue;
+        const qreal a = line.cursorToX(int(i));
+        const qreal b = line.cursorToX(int(i + 1));
+        QRectF box(QPointF(std::min(a, b), line.y()), QPointF(std::max(a, b), line.y() + line.height()));
+        box.translate(layout->position());
+        painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
 // The alignment a paragraph of that direction is drawn with, as the toolkit reads it.
 Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment alignment)
 {
@@ -725,6 +751,11 @@ void TextLayout::draw(QPainter* painter, const PaintContext& context)
             tl->draw(painter, QPointF(), {}, inked);
             painter->restore();
         }
+        const QBrush oldBrush = painter->brush();
+        painter->setPen(context.palette.color(QPalette::Text));
+        painter->setBrush(Qt::NoBrush);
+        boxUnpairedSurrogates(painter, bl, tl);
+        painter->setBrush(oldBrush);
         if ((context.cursorPosition >= blpos && context.cursorPosition < blpos + bllen) ||
             (context.cursorPosition < -1 && !tl->preeditAreaText().isEmpty())) {
             int cpos = context.cursorPosition;

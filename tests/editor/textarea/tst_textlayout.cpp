@@ -211,6 +211,7 @@ private slots:
     void sameAsTheToolkit_data();
     void sameAsTheToolkit();
     void sameAreaAsTheToolkit();
+    void unpairedSurrogateInABox();
     void sameCaretAfterKeys_data();
     void sameCaretAfterKeys();
     void sameCaretAfterClicks();
@@ -302,6 +303,42 @@ void tst_textlayout::sameAreaAsTheToolkit()
     }
     QCOMPARE(ours.verticalScrollBar()->maximum(), theirs.verticalScrollBar()->maximum());
     QCOMPARE(ours.viewport()->grab().toImage(), theirs.viewport()->grab().toImage());
+}
+
+// A byte of a file that was no UTF-8, kept as an unpaired surrogate, is
+// drawn as the toolkit draws it with a box around its cell, and nothing
+// else is drawn otherwise.
+void tst_textlayout::unpairedSurrogateInABox()
+{
+    RichTextBox ours, theirs;
+    theirs.setShownOnly(false);
+    QVERIFY(layoutOf(ours) && !layoutOf(theirs));
+    const QString text = QStringLiteral("ab") + QChar(0xDCE9) + QStringLiteral("cd ") + QChar(0xD83D) + QChar(0xDE00);
+    for (RichTextBox* box : {&ours, &theirs}) {
+        box->setReadOnly(true);
+        box->setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+        box->setText(text);
+        shown(box);
+    }
+    const QImage a = ours.viewport()->grab().toImage();
+    const QImage b = theirs.viewport()->grab().toImage();
+    QCOMPARE(a.size(), b.size());
+    const QTextBlock block = ours.document()->begin();
+    const QTextLine line = block.layout()->lineAt(0);
+    const QPointF at = block.layout()->position() - QPointF(ours.horizontalScrollBar()->value(), 0);
+    const QRectF cell =
+        QRectF(QPointF(line.cursorToX(2), line.y()), QPointF(line.cursorToX(3), line.y() + line.height())).translated(at);
+    const qreal ratio = a.devicePixelRatio();
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++differ;
+                QVERIFY2(cell.adjusted(-1, -1, 1, 1).contains(QPointF(x, y) / ratio),
+                         qPrintable(QStringLiteral("%1,%2 outside the cell").arg(x).arg(y)));
+            }
+    // The four sides, less what the glyph already covers.
+    QVERIFY2(differ >= int(cell.height()), qPrintable(QString::number(differ)));
 }
 
 void tst_textlayout::sameCaretAfterKeys_data()
