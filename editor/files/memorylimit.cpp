@@ -119,9 +119,16 @@ MemorySource MemorySource::ofThisProcess()
 
 qint64 memoryHeadroom(const MemorySource& source)
 {
-    qint64 room = kNoMemoryLimit;
+    const MemoryRoom room = memoryRoom(source);
+    return std::min(room.mapped, room.resident);
+}
+
+MemoryRoom memoryRoom(const MemorySource& source)
+{
+    MemoryRoom both;
     if (source.addressSpaceLimit >= 0)
-        room = std::max<qint64>(source.addressSpaceLimit - source.addressSpaceUsed, 0);
+        both.mapped = std::max<qint64>(source.addressSpaceLimit - source.addressSpaceUsed, 0);
+    qint64 room = kNoMemoryLimit;
 
     const QString root = source.cgroupRoot;
     // Unified at the root, or beside the v1 hierarchies.
@@ -141,12 +148,18 @@ qint64 memoryHeadroom(const MemorySource& source)
         else if (controllers.split(',').contains("memory"))
             room = std::min(room, groupHeadroom(root + QStringLiteral("/memory"), path, v1));
     }
-    return room;
+    both.resident = room;
+    return both;
 }
 
 qint64 memoryHeadroom()
 {
     return memoryHeadroom(MemorySource::ofThisProcess());
+}
+
+MemoryRoom memoryRoom()
+{
+    return memoryRoom(MemorySource::ofThisProcess());
 }
 
 } // namespace kelvane

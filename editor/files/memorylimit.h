@@ -38,4 +38,14 @@ constexpr qint64 kNoMemoryLimit = std::numeric_limits<qint64>::max();
 qint64 memoryHeadroom(const MemorySource& source);
 qint64 memoryHeadroom();
 
+// The same in two parts, as the two limits count differently: an
+// address-space limit counts every page mapped (a thread's reserved heap
+// too), a memory group only the pages in use.
+struct MemoryRoom {
+    qint64 mapped = kNoMemoryLimit; // the address-space limit less what is mapped
+    qint64 resident = kNoMemoryLimit; // the tightest memory group's room
+};
+MemoryRoom memoryRoom(const MemorySource& source);
+MemoryRoom memoryRoom();
+
 } // namespace kelvane

@@ -15,11 +15,16 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace kelvane {
 namespace posix {
 
-// What the file held when the read began, at most `limit` bytes.
-QByteArray readFile(const QString& path, qint64 limit);
+// What the file held when the read began, at most `limit` bytes. `take`,
+// where given, sees the bytes as they are read, a few MiB at a time, and
+// refuses the file as too large by answering false.
+QByteArray readFile(const QString& path, qint64 limit,
+                    const std::function<bool(const char* bytes, qint64 size)>& take = {});
 
 // The new bytes in place of the old, or a new file. The old file stays
 // whole unless every new byte is written; written in place, a synced copy

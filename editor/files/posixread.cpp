@@ -16,7 +16,7 @@
 
 namespace kelvane::posix {
 
-QByteArray readFile(const QString& path, qint64 limit)
+QByteArray readFile(const QString& path, qint64 limit, const std::function<bool(const char*, qint64)>& take)
 {
     const QByteArray name = QFile::encodeName(path);
     // A device is refused before it is opened, as opening one can act on
@@ -35,9 +35,21 @@ QByteArray readFile(const QString& path, qint64 limit)
     // /proc's do) holds text of an unknown size.
     const qint64 size = st.st_size;
     QByteArray bytes(size + 1, Qt::Uninitialized);
-    const qint64 got = readUpTo(file.get(), bytes.data(), size + 1, 0);
-    if (got < 0)
-        failWith(path, errno);
+    // In steps, so that what the bytes will cost is counted as they come.
+    constexpr qint64 step = qint64(4) << 20;
+    qint64 got = 0;
+    for (;;) {
+        const qint64 want = std::min(step, size + 1 - got);
+        const qint64 n = readUpTo(file.get(), bytes.data() + got, want, got);
+        if (n < 0)
+            failWith(path, errno);
+        // Its lines take more than the memory: no one limit in bytes to name.
+        if (take && !take(bytes.constData() + got, std::min(n, size - got)))
+            fail(path, FileFailure::Cause::TooLarge, tooLarge);
+        got += n;
+        if (n < want || got > size)
+            break;
+    }
     if (got > size && size == 0)
         fail(path, FileFailure::Cause::NotPlain, QStringLiteral("more bytes than the file's size said"));
     bytes.truncate(std::min(got, size));

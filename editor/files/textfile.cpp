@@ -26,17 +26,30 @@ namespace kelvane {
 
 namespace {
 
-// bench_readlimit, Release build: opening a file and saving it again peaks
-// at about 5.6 (Greek lines) to 8.4 (Latin lines) times the file's bytes,
-// 10 times for one long line. The limit leaves the text area at most half
-// of the machine's memory at that worst rate, and no more than the process
-// may still take.
-constexpr qint64 bytesPerFileByte = 10;
+// What the text area will take for a file, from bench_readlimit (Release
+// build, Open and then Save As of 50 MB of ordinary lines and one long line,
+// 10 MB of empty lines, CR LF lines and a letter a line). In use: 5.0 (Greek
+// lines) to 8.0 (Latin lines) bytes per byte, and per line 145 (empty lines)
+// to 182 (a letter a line) with its bytes. Mapped, as an address-space limit
+// counts: 10 to 11 per byte and 190 to 250 per line more, beyond the 200 MB
+// or so that the threads of the work reserve whatever the file (400 MB with
+// many lines, of which the allocator reserves less where it has less room).
+struct Cost {
+    qint64 fixed;
+    qint64 perByte;
+    qint64 perLine; // a paragraph of the document: a line, or a piece of a long one
+};
+constexpr Cost inUse{0, 10, 180};
+constexpr Cost mapped{qint64(256) << 20, 12, 280};
+// A line longer than this many characters is cut into pieces that long at
+// the least: a paragraph more each.
+constexpr qint64 pieceAtLeast = 2048;
 // The text area counts positions in int; and beyond this a file takes
 // minutes to lay out, whatever the memory.
 constexpr qint64 ceiling = qint64(1) << 30;
 
 std::atomic<qint64> limitOfTheCaller{0};
+std::atomic<qint64> budgetOfTheCaller{0};
 
 using Cause = FileFailure::Cause;
 
@@ -62,13 +75,116 @@ qint64 physicalMemory()
     return qint64(4) << 30;
 }
 
-qint64 limitOfTheMachine()
+// The memory the text area may take, in use and mapped.
+struct Budget {
+    qint64 inUse;
+    qint64 mapped;
+};
+
+Budget budget()
 {
+    const qint64 own = budgetOfTheCaller.load();
+    if (own > 0)
+        return {own, kNoMemoryLimit};
     qint64 memory = physicalMemory();
     if constexpr (sizeof(void*) < 8)
         memory = std::min(memory, qint64(2) << 30);
-    return std::min(ceiling, std::min(memory / 2, memoryHeadroom()) / bytesPerFileByte);
+    // Afresh each time: what the process and its group use changes.
+    const MemoryRoom room = memoryRoom();
+    return {std::min(memory / 2, room.resident), room.mapped};
 }
+
+qint64 costOf(const Cost& cost, qint64 bytes, qint64 paragraphs)
+{
+    return cost.fixed + bytes * cost.perByte + paragraphs * cost.perLine;
+}
+
+bool fits(const Budget& b, qint64 bytes, qint64 paragraphs)
+{
+    return costOf(inUse, bytes, paragraphs) <= b.inUse
+        && (b.mapped == kNoMemoryLimit || costOf(mapped, bytes, paragraphs) <= b.mapped);
+}
+
+// The largest file of ordinary text that fits.
+qint64 limitFor(const Budget& b)
+{
+    const qint64 own = limitOfTheCaller.load();
+    if (own > 0)
+        return own;
+    qint64 bytes = std::min(ceiling, b.inUse / inUse.perByte);
+    if (b.mapped != kNoMemoryLimit)
+        bytes = std::min(bytes, std::max<qint64>(b.mapped - mapped.fixed, 0) / mapped.perByte);
+    return std::max<qint64>(bytes, 0);
+}
+
+// The paragraphs the text area will make of a file's bytes, counted as they
+// are read: each LF, CR (CR LF once), U+2029 and frame mark, in UTF-8, a
+// code page or UTF-16 (told by its mark), and a piece more for each
+// pieceAtLeast bytes of the file, which may all be one line.
+class Paragraphs {
+public:
+    void take(const char* data, qint64 size)
+    {
+        const auto* p = reinterpret_cast<const uchar*>(data);
+        for (qint64 i = 0; i < size; ++i)
+            takeByte(p[i]);
+        m_bytes += size;
+    }
+    qint64 count() const { return 1 + m_breaks + m_bytes / pieceAtLeast; }
+
+private:
+    void takeByte(uchar b)
+    {
+        // The first two bytes may be a UTF-16 mark.
+        if (m_seen < 2) {
+            m_mark[m_seen++] = b;
+            if (m_seen == 2 && ((m_mark[0] == 0xFF && m_mark[1] == 0xFE) || (m_mark[0] == 0xFE && m_mark[1] == 0xFF))) {
+                m_utf16 = m_mark[0] == 0xFF ? 1 : 2;
+                return;
+            }
+            takeUtf8(b);
+            return;
+        }
+        if (m_utf16) {
+            if (!m_odd) {
+                m_half = b;
+            } else {
+                const char16_t unit = m_utf16 == 1 ? char16_t(m_half | b << 8) : char16_t(m_half << 8 | b);
+                if (unit == u'\n')
+                    m_breaks += m_lastUnit != u'\r';
+                else if (unit == u'\r' || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1)
+                    ++m_breaks;
+                m_lastUnit = unit;
+            }
+            m_odd = !m_odd;
+            return;
+        }
+        takeUtf8(b);
+    }
+    void takeUtf8(uchar b)
+    {
+        if (b == '\n')
+            m_breaks += m_last != '\r';
+        else if (b == '\r')
+            ++m_breaks;
+        else if ((b == 0xA9 && m_last == 0x80 && m_beforeLast == 0xE2)
+                 || ((b == 0x90 || b == 0x91) && m_last == 0xB7 && m_beforeLast == 0xEF))
+            ++m_breaks;
+        m_beforeLast = m_last;
+        m_last = b;
+    }
+
+    qint64 m_bytes = 0;
+    qint64 m_breaks = 0;
+    uchar m_mark[2] = {0, 0};
+    int m_seen = 0;
+    int m_utf16 = 0; // 1 little-endian, 2 big-endian
+    bool m_odd = false;
+    uchar m_half = 0;
+    char16_t m_lastUnit = 0;
+    uchar m_last = 0;
+    uchar m_beforeLast = 0;
+};
 
 DecodedText decodeText(const QString& path, const QByteArray& bytes)
 {
@@ -104,16 +220,17 @@ const QString grew = QStringLiteral("more bytes than the file's size said");
 
 qint64 readLimit()
 {
-    const qint64 own = limitOfTheCaller.load();
-    if (own > 0)
-        return own;
-    // Afresh each time: what the process and its group use changes.
-    return limitOfTheMachine();
+    return limitFor(budget());
 }
 
 void setReadLimit(qint64 bytes)
 {
     limitOfTheCaller.store(std::max<qint64>(bytes, 0));
+}
+
+void setReadBudget(qint64 bytes)
+{
+    budgetOfTheCaller.store(std::max<qint64>(bytes, 0));
 }
 
 bool fileExists(const QString& path)
@@ -129,10 +246,17 @@ DecodedText readTextFile(const QString& path)
 {
     if (path.isEmpty())
         failWithoutName();
-    const qint64 limit = readLimit();
+    const Budget room = budget();
+    const qint64 limit = limitFor(room);
+    Paragraphs paragraphs;
     QByteArray bytes;
 #ifdef Q_OS_UNIX
-    bytes = posix::readFile(path, limit);
+    qint64 taken = 0;
+    bytes = posix::readFile(path, limit, [&](const char* data, qint64 size) {
+        paragraphs.take(data, size);
+        taken += size;
+        return fits(room, taken, paragraphs.count());
+    });
 #else
     {
         QFile file(path);
@@ -150,6 +274,10 @@ DecodedText readTextFile(const QString& path)
         if (bytes.size() > size && size == 0)
             fail(path, Cause::NotPlain, grew);
         bytes.truncate(size);
+        paragraphs.take(bytes.constData(), bytes.size());
+        // Its lines take more than the memory: no one limit in bytes to name.
+        if (!fits(room, bytes.size(), paragraphs.count()))
+            fail(path, Cause::TooLarge, tooLarge);
     }
 #endif
     return decodeText(path, bytes);

@@ -21,7 +21,8 @@ namespace kelvane {
 
 // The whole text of the file and the encoding it is in. Throws
 // runtime::Failure when the file cannot be read, is no plain file (a pipe, a
-// socket, a device, a folder), is larger than readLimit(), says it is empty
+// socket, a device, a folder), is larger than readLimit() or holds more
+// lines than the memory allows, says it is empty
 // yet yields bytes, or its bytes are not text in any of those encodings. A
 // file that grows meanwhile gives what it held when the read began.
 DecodedText readTextFile(const QString& path);
@@ -44,14 +45,21 @@ void writeFileBytes(const QString& path, const QByteArray& bytes);
 // plain file, or a name the process may not follow or look through.
 bool fileExists(const QString& path);
 
-// The largest file in bytes that readTextFile() reads: a share of the
-// memory the process may have (the machine's, its memory groups' and its
-// address space's, less what is in use, read afresh at each call), since
-// the text area needs several times a file's size.
+// The largest file in bytes that readTextFile() reads: what the text area
+// takes of a file of ordinary text within a share of the memory the process
+// may have (the machine's, its memory groups' and its address space's, less
+// what is in use, read afresh at each call). A file of many short lines
+// takes more, a cost per line counted as the bytes are read, and is refused
+// once that is more than the memory.
 qint64 readLimit();
 
-// Puts a limit of the caller's own in place of the machine's (tests); zero
-// or less gives the machine's back.
+// Puts a limit in bytes of the caller's own in place of the machine's
+// (tests); zero or less gives the machine's back. The lines still count
+// against the memory.
 void setReadLimit(qint64 bytes);
+
+// Puts a memory of the caller's own, in bytes, in place of the process's
+// (tests); zero or less gives the process's back.
+void setReadBudget(qint64 bytes);
 
 } // namespace kelvane

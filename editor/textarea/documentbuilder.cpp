@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <exception>
 #include <thread>
 
 namespace kelvane {
@@ -43,8 +44,10 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
     Built built;
     // The line ends are read meanwhile on a thread of their own, from its
     // own copy of the text: "implicitly shared classes can safely be copied
-    // across threads" (Qt's "Thread-Support in Qt Modules").
+    // across threads" (Qt's "Thread-Support in Qt Modules"). What it throws
+    // is thrown here, as nothing may leave a thread's function.
     LineEnds::Found ends;
+    std::exception_ptr scanFailed;
     struct Joined {
         std::thread t;
         ~Joined()
@@ -52,7 +55,13 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
             if (t.joinable())
                 t.join();
         }
-    } scan{std::thread([&ends, copy = text] { ends = LineEnds::scan(copy); })};
+    } scan{std::thread([&ends, &scanFailed, copy = text] {
+        try {
+            ends = LineEnds::scan(copy);
+        } catch (...) {
+            scanFailed = std::current_exception();
+        }
+    })};
 
     // The long lines are cut into pieces as the text goes in.
     const std::vector<LinePieces::Cut> cuts = LinePieces::cuts(text);
@@ -85,6 +94,8 @@ DocumentBuilder::Built DocumentBuilder::build(const QString& text, const Recipe&
         at.endEditBlock();
     }
     scan.t.join();
+    if (scanFailed)
+        std::rethrow_exception(scanFailed);
     // The option set once the text is in: the document lays nothing out meanwhile.
     doc->setDefaultTextOption(recipe.option);
     LinePieces::markBreaks(doc.get(), ends, cuts);

@@ -39,6 +39,8 @@ public:
     // `going` is called with the characters taken so far between pieces of
     // about `piece` characters; when it answers false the work stops and
     // the result holds no document.
+    // Memory that runs out throws std::bad_alloc, from the thread that
+    // reads the line ends too.
     static Built build(const QString& text, const Recipe& recipe,
                        const std::function<bool(qsizetype)>& going = {}, qsizetype piece = 1 << 20);
 };

@@ -12,6 +12,7 @@
 #include "editor/textarea/richtextbox.h"
 #include "editor/files/textfile.h"
 
+#include "support/failuretexts.h"
 #include "support/fileanswer.h"
 #include "support/process.h"
 #include "support/scripted.h"
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -65,6 +68,10 @@ private slots:
     void headroom_data();
     void headroom();
     void openHeedsTheAddressSpaceLimit();
+    void linesCountAgainstTheMemory_data();
+    void linesCountAgainstTheMemory();
+    void manyLinesUnderAnAddressSpaceLimit_data();
+    void manyLinesUnderAnAddressSpaceLimit();
     void unlimitedIsTheMachinesShare();
 };
 
@@ -217,6 +224,137 @@ void tst_memorylimit::openHeedsTheAddressSpaceLimit()
     how.merged = true;
     const testsupport::Ran ran = testsupport::runSelf({QStringLiteral("openHeedsTheAddressSpaceLimit")}, how);
     QVERIFY2(ran.ok(), ran.out.constData());
+#endif
+}
+
+void tst_memorylimit::linesCountAgainstTheMemory_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("opens");
+    const QByteArray latin("The quick brown fox jumps over the lazy dog, 1234567890.\n");
+    const auto times = [](const QByteArray& unit, qsizetype size) { return unit.repeated(int(size / unit.size())); };
+    constexpr qsizetype KB = 1024;
+    QTest::newRow("ordinary lines") << times(latin, 200 * KB) << true;
+    QTest::newRow("one long line") << QByteArray(300 * KB, 'x') << true;
+    QTest::newRow("empty lines") << times("\n", 40 * KB) << false;
+    QTest::newRow("lone CR lines") << times("\r", 40 * KB) << false;
+    QTest::newRow("a letter a line") << times("a\n", 60 * KB) << false;
+    QTest::newRow("CR LF lines") << times("\r\n", 60 * KB) << false;
+    QTest::newRow("CR LF counts once") << times("\r\n", 30 * KB) << true;
+    QTest::newRow("paragraph separators") << times("\xE2\x80\xA9", 90 * KB) << false;
+    QTest::newRow("line separators break no paragraph") << times("\xE2\x80\xA8", 90 * KB) << true;
+    QTest::newRow("frame marks") << times("\xEF\xB7\x90", 90 * KB) << false;
+    QTest::newRow("UTF-16 LE empty lines") << "\xFF\xFE" + times(QByteArray("\n\0", 2), 60 * KB) << false;
+    QTest::newRow("UTF-16 BE empty lines") << "\xFE\xFF" + times(QByteArray("\0\n", 2), 60 * KB) << false;
+    QTest::newRow("UTF-16 LE lines") << "\xFF\xFE" + times(QByteArray("a\0b\0c\0d\0e\0f\0g\0h\0\n\0", 18), 200 * KB)
+                                     << true;
+    QTest::newRow("Windows-1253 lines") << times("\xC1\xE8\xDE\xED\xE1 \xEA\xE1\xE9 \xD3\xF0\xDC\xF1\xF4\xE7\r\n", 200 * KB)
+                                        << true;
+}
+
+// With 4 MiB of memory, a file of ordinary lines opens and one of as many
+// bytes in short lines does not: each line, however it ends and in
+// whichever encoding, costs the text area a paragraph. The message says the
+// file is too large for the memory, naming no limit in bytes, which would
+// not be the file's; the text stays.
+void tst_memorylimit::linesCountAgainstTheMemory()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, opens);
+    struct Budget {
+        Budget() { kelvane::setReadBudget(4 * MB); }
+        ~Budget() { kelvane::setReadBudget(0); }
+    } budget;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    kelvane::frmmain w;
+    testsupport::ScriptedMessages messages;
+    const QString text = w.txtkeimeno->Text();
+    {
+        testsupport::FileBoxAnswer answer(path);
+        w.mnuopen->trigger();
+    }
+    if (opens) {
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.shown.value(0).text));
+        QVERIFY(w.txtkeimeno->Text() != text);
+    } else {
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.at(0).text,
+                 testsupport::openFailure(path, QStringLiteral("είναι πολύ μεγάλο για τη μνήμη του υπολογιστή")));
+        QCOMPARE(w.txtkeimeno->Text(), text);
+    }
+}
+
+void tst_memorylimit::manyLinesUnderAnAddressSpaceLimit_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("kilobytes");
+    QTest::newRow("empty lines") << QByteArray("\n") << 10240;
+    QTest::newRow("a letter a line") << QByteArray("a\n") << 10240;
+    QTest::newRow("CR LF lines") << QByteArray("\r\n") << 10240;
+    QTest::newRow("a run of marks") << QStringLiteral("\u0301").toUtf8() << 128;
+    QTest::newRow("letters and marks") << QStringLiteral("a\u0301\u0302\u0303\n").toUtf8() << 4096;
+}
+
+// Under an address-space limit of 1000 MB more than is mapped, in a child
+// process: each file is refused with Open's message or opens whole, and
+// nothing ends the process (many short lines once passed the size limit and
+// ran out of memory inside the toolkit, which ends in SIGSEGV).
+void tst_memorylimit::manyLinesUnderAnAddressSpaceLimit()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("RLIMIT_AS is POSIX");
+#else
+    QFETCH(QByteArray, line);
+    QFETCH(int, kilobytes);
+    const qsizetype repeats = qsizetype(kilobytes) * 1024 / line.size();
+    const char* const mark = "KT_MEMORYLIMIT_ROW";
+    if (qEnvironmentVariable(mark) == QString::fromLatin1(QTest::currentDataTag())) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("doc.txt"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(line.repeated(repeats)) > 0);
+        }
+        const MemorySource self = MemorySource::ofThisProcess();
+        struct rlimit limit;
+        QCOMPARE(::getrlimit(RLIMIT_AS, &limit), 0);
+        limit.rlim_cur = rlim_t(self.addressSpaceUsed + 1000 * MB);
+        QCOMPARE(::setrlimit(RLIMIT_AS, &limit), 0);
+        kelvane::frmmain w;
+        testsupport::ScriptedMessages messages;
+        const QString text = w.txtkeimeno->Text();
+        {
+            testsupport::FileBoxAnswer answer(path);
+            w.mnuopen->trigger();
+        }
+        if (messages.shown.isEmpty()) {
+            QCOMPARE(w.txtkeimeno->Text().size(), QString::fromUtf8(line).size() * repeats);
+            std::printf("opened\n");
+        } else {
+            QCOMPARE(messages.shown.size(), 1);
+            QCOMPARE(messages.shown.at(0).text,
+                 testsupport::openFailure(path, QStringLiteral("είναι πολύ μεγάλο για τη μνήμη του υπολογιστή")));
+            QCOMPARE(w.txtkeimeno->Text(), text);
+            std::printf("refused\n");
+        }
+        return;
+    }
+    if (qEnvironmentVariableIsSet(mark))
+        QSKIP("another row's child");
+    testsupport::Spawn how;
+    how.environment.insert(QLatin1String(mark), QString::fromLatin1(QTest::currentDataTag()));
+    how.merged = true;
+    const testsupport::Ran ran = testsupport::runSelf(
+        {QStringLiteral("manyLinesUnderAnAddressSpaceLimit:") + QString::fromLatin1(QTest::currentDataTag())}, how);
+    QVERIFY2(ran.ok(), ran.out.constData());
+    QVERIFY2(ran.out.contains("opened\n") || ran.out.contains("refused\n"), ran.out.constData());
 #endif
 }
 
