@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,8 +20,25 @@ namespace kelvane::posix {
 
 namespace {
 
-// ".kelvane-<pid>-<8 letters>": a new text that was to be renamed into place.
+// ".kelvane-<pid>-<8 letters>": a new text that was to be renamed into
+// place, or a copy of old bytes before it was whole. The process id in
+// decimal as the system writes it; six letters drawn from an alphabet that
+// spells no word (no vowels, nothing that passes for one) and two that
+// check them against the id. Read exactly, so that no name a person gives
+// a file passes for one of ours.
 const QByteArray temporaryPrefix = ".kelvane-";
+constexpr char alphabet[] = "bcdfghjkmnpqrstvwxz23456789";
+constexpr int letters = int(sizeof alphabet) - 1;
+
+QByteArray checkOf(const QByteArray& pid, const QByteArray& drawn)
+{
+    // FNV-1a.
+    quint32 hash = 2166136261u;
+    for (const char c : pid + '-' + drawn)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    const char check[] = {alphabet[hash % letters], alphabet[hash / letters % letters]};
+    return QByteArray(check, 2);
+}
 
 qint64 writerOf(const QByteArray& name)
 {
@@ -28,11 +46,20 @@ qint64 writerOf(const QByteArray& name)
         return -1;
     const QByteArray rest = name.mid(temporaryPrefix.size());
     const qsizetype dash = rest.indexOf('-');
-    if (dash <= 0 || rest.size() - dash - 1 != 8)
+    const QByteArray pid = rest.left(dash);
+    const QByteArray drawn = rest.mid(dash + 1);
+    if (dash <= 0 || dash > 10 || pid.front() == '0' || drawn.size() != 8)
         return -1;
-    bool ok = false;
-    const qint64 pid = rest.left(dash).toLongLong(&ok);
-    return ok && pid > 0 ? pid : -1;
+    for (const char c : pid)
+        if (c < '0' || c > '9')
+            return -1;
+    for (const char c : drawn)
+        if (!std::memchr(alphabet, c, letters))
+            return -1;
+    if (drawn.right(2) != checkOf(pid, drawn.left(6)))
+        return -1;
+    const qint64 writer = pid.toLongLong();
+    return writer <= INT_MAX ? writer : -1;
 }
 
 } // namespace
@@ -50,11 +77,12 @@ void removeLeftovers(const Folder& folder)
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         const qint64 pid = writerOf(name);
-        if (pid <= 0 || pid == ::getpid() || pid > INT_MAX || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
             continue;
         struct stat st;
+        // A second name would be the user's.
         if (::fstatat(folder.fd.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && st.st_uid == ::geteuid() && st.st_mtime < old)
+            && st.st_nlink == 1 && st.st_uid == ::geteuid() && st.st_mtime < old)
             ::unlinkat(folder.fd.get(), name.constData(), 0);
     }
     ::closedir(dir);
@@ -63,9 +91,11 @@ void removeLeftovers(const Folder& folder)
 int makeTemporary(int at, QByteArray& name, int how, mode_t mode)
 {
     for (int tries = 0; tries < 100; ++tries) {
-        name = temporaryPrefix + QByteArray::number(::getpid()) + '-';
-        for (int i = 0; i < 8; ++i)
-            name += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
+        const QByteArray pid = QByteArray::number(::getpid());
+        QByteArray drawn;
+        for (int i = 0; i < 6; ++i)
+            drawn += alphabet[QRandomGenerator::global()->bounded(letters)];
+        name = temporaryPrefix + pid + '-' + drawn + checkOf(pid, drawn);
         const int fd = openAt(at, name, how | O_CREAT | O_EXCL, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -17,7 +17,8 @@
 namespace kelvane::posix {
 
 // A file of ours alone under a free ".kelvane-<pid>-<8 letters>" name in
-// the folder; -1 with errno where none can be made.
+// the folder, of a form that only this makes (see the sweep); -1 with errno
+// where none can be made.
 int makeTemporary(int at, QByteArray& name, int how, mode_t mode);
 
 // The new file under a name that nothing holds, never over a file that
@@ -25,9 +26,10 @@ int makeTemporary(int at, QByteArray& name, int how, mode_t mode);
 int placeNew(int at, const QByteArray& from, const QByteArray& to);
 
 // The new texts and unfinished copies that a killed save left in the
-// folder. Only ours, whose writer is gone, and untouched for a while: a
-// writer on another machine that shares the folder has a process id of its
-// own machine.
+// folder. Only ours: a name of exactly our form, a plain file of the user's
+// with no other name, whose writer is gone, untouched for a while (a writer
+// on another machine that shares the folder has a process id of its own
+// machine). A copy that was made whole is the user's, and stays.
 void removeLeftovers(const Folder& folder);
 
 } // namespace kelvane::posix
