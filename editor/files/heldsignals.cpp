@@ -11,8 +11,8 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
-#include <iterator>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -21,20 +21,50 @@ namespace kelvane::posix {
 
 namespace {
 
-constexpr int heldSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// The signals whose default action ends the process (signal(7)) and that
+// nothing but a sender raises.
+std::vector<int> endingSignals()
+{
+    std::vector<int> all = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
+#ifdef SIGXCPU
+                            SIGXCPU,
+#endif
+#ifdef SIGPWR
+                            SIGPWR,
+#endif
+#ifdef SIGIO
+                            SIGIO,
+#endif
+#ifdef SIGSTKFLT
+                            SIGSTKFLT,
+#endif
+    };
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        all.push_back(signal);
+#endif
+    return all;
+}
+
 std::mutex writesMutex;
 std::condition_variable writesEnded;
 std::vector<const std::atomic_bool*> writesNow; // their abandon flags
-struct sigaction before[std::size(heldSignals)];
-std::atomic<unsigned> arrived{0};
-static_assert(std::atomic<unsigned>::is_always_lock_free, "set from a signal handler");
+// The signals held now, each with the action it had before.
+std::vector<std::pair<int, struct sigaction>> held;
+std::atomic<quint64> arrivedSignals{0};
+static_assert(std::atomic<quint64>::is_always_lock_free, "set from a signal handler");
+
+quint64 bitOf(int signal)
+{
+    return quint64(1) << (signal - 1);
+}
 
 // Pieces that writes in place have put over the old bytes, or back.
 std::atomic<quint64> pieces{0};
 
 extern "C" void holdSignal(int signal)
 {
-    arrived.fetch_or(1u << signal);
+    arrivedSignals.fetch_or(bitOf(signal));
 }
 
 extern "C" void waitAtExit()
@@ -80,25 +110,41 @@ HeldSignals::HeldSignals() : m_flag(writeAbandonFlag())
     hold.sa_handler = holdSignal;
     hold.sa_flags = SA_RESTART;
     ::sigemptyset(&hold.sa_mask);
-    for (size_t i = 0; i < std::size(heldSignals); ++i)
-        ::sigaction(heldSignals[i], &hold, &before[i]);
+    static const std::vector<int> signals = endingSignals();
+    for (const int signal : signals) {
+        // One that the program ignores or handles itself is left to it.
+        struct sigaction now {};
+        if (::sigaction(signal, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL)
+            continue;
+        if (::sigaction(signal, &hold, &now) == 0)
+            held.emplace_back(signal, now);
+    }
+}
+
+bool HeldSignals::arrived() const
+{
+    return arrivedSignals.load() != 0;
 }
 
 HeldSignals::~HeldSignals()
 {
-    unsigned raised = 0;
+    quint64 raised = 0;
+    std::vector<int> signals;
     {
         const std::lock_guard<std::mutex> lock(writesMutex);
         writesNow.erase(std::find(writesNow.begin(), writesNow.end(), m_flag));
         if (writesNow.empty()) {
-            for (size_t i = 0; i < std::size(heldSignals); ++i)
-                ::sigaction(heldSignals[i], &before[i], nullptr);
-            raised = arrived.exchange(0);
+            for (const auto& [signal, before] : held) {
+                ::sigaction(signal, &before, nullptr);
+                signals.push_back(signal);
+            }
+            held.clear();
+            raised = arrivedSignals.exchange(0);
         }
     }
     writesEnded.notify_all();
-    for (const int signal : heldSignals)
-        if (raised & (1u << signal))
+    for (const int signal : signals)
+        if (raised & bitOf(signal))
             ::kill(::getpid(), signal);
 }
 

@@ -4,11 +4,16 @@
 
 #pragma once
 
-// SIGTERM, SIGHUP and SIGINT wait while a file is written in place, in
-// whichever thread they arrive, and the process's exit waits for the write
+// Every signal that would end the program and can wait (each one whose
+// action is still the default end: TERM, HUP, INT, QUIT, USR1, USR2, ALRM,
+// PIPE, VTALRM, PROF, XCPU, PWR, IO, STKFLT and the real-time ones) waits
+// while a copy of old bytes is made and the file is written in place, in
+// whichever thread it arrives, and the process's exit waits for the write
 // too (the X connection's loss ends the program through exit()), unless the
 // write was abandoned as stuck. Each signal is raised again once the last
-// such write has ended.
+// such write has ended. Not the faults (SEGV, BUS, FPE, ILL, TRAP, SYS),
+// which would come again at once, nor ABRT, which abort() raises again
+// itself; an ignored one (XFSZ) stays ignored.
 // Internal to the files.
 
 #include <QtGlobal>
@@ -17,7 +22,7 @@
 
 namespace kelvane::posix {
 
-// Held while this thread writes a file in place.
+// Held while this thread copies old bytes and writes a file in place.
 class HeldSignals {
 public:
     HeldSignals();
@@ -25,12 +30,15 @@ public:
     HeldSignals(const HeldSignals&) = delete;
     HeldSignals& operator=(const HeldSignals&) = delete;
 
+    // Whether one came meanwhile: the program is to end once the writes do.
+    bool arrived() const;
+
 private:
     const std::atomic_bool* m_flag;
 };
 
-// Counts each piece a write in place puts over the old bytes, or back: the
-// end of the program waits while it moves.
+// Counts each piece a write in place copies, puts over the old bytes, or
+// back: the end of the program waits while it moves.
 std::atomic<quint64>& piecesInPlace();
 
 // Waits while a write in place runs and gets on (putting the old bytes
