@@ -6,6 +6,8 @@
 
 #include "files/filefailure.h"
 
+#include "runtime/filename.h"
+
 #include <QLocale>
 
 #include <cerrno>
@@ -117,14 +119,15 @@ QString failureText(const QString& name, std::exception_ptr failure, Command com
 
 } // namespace
 
+// A name's bytes that are no text are shown as the replacement mark.
 QString openFailureText(const QString& fileName, std::exception_ptr failure)
 {
-    return failureText(fileName, failure, Command::Open);
+    return runtime::shownName(failureText(fileName, failure, Command::Open));
 }
 
 QString saveFailureText(const QString& fileName, std::exception_ptr failure)
 {
-    return failureText(fileName, failure, Command::SaveAs);
+    return runtime::shownName(failureText(fileName, failure, Command::SaveAs));
 }
 
 bool nothingAtTheName(std::exception_ptr failure)

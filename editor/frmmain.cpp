@@ -16,6 +16,7 @@
 #include "runtime/accessible.h"
 #include "runtime/application.h"
 #include "runtime/end.h"
+#include "runtime/filename.h"
 #include "runtime/fonts.h"
 #include "runtime/inputbox.h"
 #include "runtime/msgbox.h"
@@ -438,7 +439,7 @@ void frmmain::openNamed(const QString& path, const BoxValues& before, bool newIf
             cdlcommon->InitDir = before.InitDir;
             return;
         }
-        setWindowTitle(QStringLiteral("Kelvane - ") + path);
+        setWindowTitle(QStringLiteral("Kelvane - ") + runtime::shownName(path));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (newIfMissing && nothingAtTheName(failure))
@@ -452,7 +453,7 @@ void frmmain::startNew(const QString& path)
 {
     txtkeimeno->setText(QString());
     m_encoding = Encoding::Utf8;
-    setWindowTitle(QStringLiteral("Kelvane - ") + path);
+    setWindowTitle(QStringLiteral("Kelvane - ") + runtime::shownName(path));
 }
 
 void frmmain::openFailed(std::exception_ptr failure)
@@ -490,7 +491,7 @@ void frmmain::mnusaveas_Click()
 bool frmmain::loadfile(const QString& path)
 {
     WaitCursor wait;
-    LongWork work(this, QStringLiteral("Άνοιγμα αρχείου…\n") + QFileInfo(path).fileName(), true);
+    LongWork work(this, QStringLiteral("Άνοιγμα αρχείου…\n") + runtime::shownName(QFileInfo(path).fileName()), true);
     DocumentBuilder::Built built;
     Encoding encoding = m_encoding;
     QThread* here = QThread::currentThread();
@@ -580,7 +581,7 @@ void frmmain::savefile(const QString& path)
     const Encoding encoding = m_encoding;
     {
         WaitCursor wait;
-        LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), true);
+        LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + runtime::shownName(QFileInfo(path).fileName()), true);
         PlainText::Parts parts = txtkeimeno->rawText();
         work.onWorker([parts = std::move(parts), out = &unfit, encoding, path](LongWork::Progress& progress) mutable {
             encodeAndWrite(PlainText::join(std::move(parts)), encoding, path, progress, out);
@@ -599,7 +600,7 @@ void frmmain::savefile(const QString& path)
         return;
     {
         WaitCursor wait;
-        LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + QFileInfo(path).fileName(), true);
+        LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + runtime::shownName(QFileInfo(path).fileName()), true);
         // Cancelled, the text keeps the encoding it had.
         if (!work.onWorker([text = std::move(unfit.text), path](LongWork::Progress& progress) mutable {
                 encodeAndWrite(std::move(text), Encoding::Utf8, path, progress, nullptr);

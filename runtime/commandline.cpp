@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "display.h"
+#include "filename.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,6 +15,10 @@
 #include <memory>
 
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <climits>
+#include <unistd.h>
+#endif
 
 namespace runtime {
 
@@ -37,6 +42,22 @@ const char* const kQtSwitches[] = {"reverse", "widgetcount"};
 QString firstLine(const QString& text)
 {
     return text.section(QLatin1Char('\n'), 0, 0);
+}
+
+// From the folder the program was started in, by its bytes: the toolkit's
+// own current path is text, and a folder's name need not be.
+QString absoluteName(const QString& file)
+{
+#ifdef Q_OS_UNIX
+    if (file.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(file);
+    QByteArray folder(PATH_MAX, Qt::Uninitialized);
+    if (::getcwd(folder.data(), size_t(folder.size())) != nullptr) {
+        folder.truncate(qsizetype(qstrlen(folder.constData())));
+        return QDir::cleanPath(nameFromBytes(folder) + QLatin1Char('/') + file);
+    }
+#endif
+    return QFileInfo(file).absoluteFilePath();
 }
 
 } // namespace
@@ -98,7 +119,7 @@ CommandLine parseCommandLine(const QStringList& arguments, const Usage& usage)
             return refuse(tr("The file name is empty."));
         // From the folder the program was started in, before anything
         // could change that.
-        line.file = QDir::toNativeSeparators(QFileInfo(files.first()).absoluteFilePath());
+        line.file = QDir::toNativeSeparators(absoluteName(files.first()));
     }
     return line;
 }
@@ -111,7 +132,15 @@ CommandLine readCommandLine(int argc, char** argv, const Usage& usage)
     if (!QCoreApplication::instance())
         probe = std::make_unique<QCoreApplication>(argc, argv);
     installTranslations();
-    CommandLine line = parseCommandLine(QCoreApplication::arguments(), usage);
+    QStringList arguments = QCoreApplication::arguments();
+#ifdef Q_OS_UNIX
+    // A file's name by its bytes, which the toolkit's own arguments lose
+    // where they are no text.
+    arguments.clear();
+    for (int i = 0; i < argc; ++i)
+        arguments.append(nameFromBytes(argv[i]));
+#endif
+    CommandLine line = parseCommandLine(arguments, usage);
     if (line.status < 0) {
         line.error = unreachableDisplay(QCoreApplication::arguments());
         if (!line.error.isEmpty())

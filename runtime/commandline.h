@@ -18,7 +18,8 @@ struct CommandLine {
     QString output;
     // For standard error: what was wrong, one line.
     QString error;
-    // The file named, absolute; empty when none was named.
+    // The file named, absolute, its bytes kept (filename.h); empty when
+    // none was named.
     QString file;
 };
 

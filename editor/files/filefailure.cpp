@@ -4,12 +4,15 @@
 
 #include "filefailure.h"
 
+#include "runtime/filename.h"
+
 #include <cerrno>
 
 namespace kelvane {
 
 FileFailure::FileFailure(const QString& path, Cause cause, const QString& why, int error, qint64 amount)
-    : runtime::Failure(path + QStringLiteral(": ") + why), m_path(path), m_cause(cause), m_why(why), m_error(error),
+    // A name's bytes that are no text are shown as the replacement mark.
+    : runtime::Failure(runtime::shownName(path + QStringLiteral(": ") + why)), m_path(path), m_cause(cause), m_why(why), m_error(error),
       m_amount(amount)
 {
 }

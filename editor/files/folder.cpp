@@ -4,7 +4,7 @@
 
 #include "folder.h"
 
-#include <QFile>
+#include "runtime/filename.h"
 
 #include <cerrno>
 #include <climits>
@@ -33,7 +33,7 @@ void Folder::sync() const
 
 QString Folder::shown(const QByteArray& name) const
 {
-    return QFile::decodeName(path + '/' + name);
+    return runtime::nameFromBytes(path + '/' + name);
 }
 
 QByteArray folderOf(const QByteArray& name)

@@ -6,7 +6,7 @@
 
 #include "posixio.h"
 
-#include <QFile>
+#include "runtime/filename.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ namespace kelvane::posix {
 
 QByteArray readFile(const QString& path, qint64 limit, const std::function<bool(const char*, qint64)>& take)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = runtime::bytesOfName(path);
     // A device is refused before it is opened, as opening one can act on
     // it; then, without blocking (a pipe with no writer would wait for one
     // for good), the opened file is checked, so that nothing can be swapped

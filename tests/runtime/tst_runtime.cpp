@@ -4,6 +4,7 @@
 
 #include "runtime/application.h"
 #include "runtime/failure.h"
+#include "runtime/filename.h"
 #include "runtime/fonts.h"
 #include "runtime/inputbox.h"
 #include "runtime/msgbox.h"
@@ -33,6 +34,9 @@ class tst_runtime : public QObject {
 
 private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void namesKeepTheirBytes_data();
+    void namesKeepTheirBytes();
 
     void messageBoxStyles_data();
     void messageBoxStyles();
@@ -548,6 +552,40 @@ void tst_runtime::focusCueInTheBoxes()
         showInputBox(QStringLiteral("Εύρεση κειμένου:"), QStringLiteral("Εύρεση"), QStringLiteral("λέξη"));
     QCOMPARE(met, stops);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void tst_runtime::namesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    const QString mark(QChar::ReplacementCharacter);
+    QTest::newRow("UTF-8") << QByteArray("/tmp/καφές.txt") << QStringLiteral("/tmp/καφές.txt");
+    QTest::newRow("a Latin-1 letter") << QByteArray("caf\xe9.txt") << QStringLiteral("caf") + mark + QStringLiteral(".txt");
+    QTest::newRow("the replacement mark itself") << QByteArray("caf\xef\xbf\xbd.txt")
+                                                 << QStringLiteral("caf") + mark + QStringLiteral(".txt");
+    QTest::newRow("an overlong slash") << QByteArray("a\xc0\xaf" "b") << QStringLiteral("a") + mark + mark + QStringLiteral("b");
+    QTest::newRow("a surrogate in UTF-8") << QByteArray("\xed\xa0\x80") << mark + mark + mark;
+    QTest::newRow("beyond Unicode") << QByteArray("\xf4\x90\x80\x80") << mark + mark + mark + mark;
+    QTest::newRow("cut short at the end") << QByteArray("\xce") << mark;
+    QTest::newRow("a character beyond the first plane, then a byte") << QByteArray("\xf0\x9f\x98\x80\x80")
+                                                                       << QString::fromUtf8("\xf0\x9f\x98\x80") + mark;
+}
+
+// A file's name turns back into the same bytes, whatever they are, and two
+// names never into one; shown, a byte that is no text is the replacement
+// mark.
+void tst_runtime::namesKeepTheirBytes()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("names are bytes on POSIX systems only");
+#endif
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    const QString name = runtime::nameFromBytes(bytes);
+    QCOMPARE(runtime::bytesOfName(name), bytes);
+    QCOMPARE(runtime::shownName(name), shown);
+    if (bytes.contains("\xef\xbf\xbd"))
+        QVERIFY(runtime::nameFromBytes("caf\xe9.txt") != name);
 }
 
 int main(int argc, char** argv)
