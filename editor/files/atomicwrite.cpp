@@ -5,8 +5,11 @@
 #include "atomicwrite.h"
 
 #include "abandon.h"
+#include "filelock.h"
 #include "temporaries.h"
 #include "twin.h"
+
+#include <optional>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -68,7 +71,9 @@ Atomic writeAtomically(const QString& path, const QByteArray& name, const Folder
         drop(0);
         return Atomic::Refused;
     }
-    if (!(old ? ::fsync(file.get()) == 0 : syncData(file.get())) || !file.close()) {
+    // What the name must reach at the end.
+    struct stat made;
+    if (!(old ? ::fsync(file.get()) == 0 : syncData(file.get())) || ::fstat(file.get(), &made) != 0 || !file.close()) {
         const int error = errno;
         drop(error);
         failWith(path, error);
@@ -77,14 +82,24 @@ Atomic writeAtomically(const QString& path, const QByteArray& name, const Folder
         drop(0);
         fail(path, QStringLiteral("the save was abandoned"));
     }
+    // In the old file's turn from the last look at it to the rename: a
+    // write in place of it by another save ends first.
+    std::optional<FileTurn> turn;
+    try {
+        if (old)
+            turn.emplace(path, oldFd, *old);
+    } catch (...) {
+        drop(0);
+        throw;
+    }
     // Only the file that the name reached is replaced, and a new file
     // replaces nothing that appeared meanwhile.
     struct stat now;
     if (old
-        && (::stat(name.constData(), &now) != 0 || !sameFile(now, *old)
-            || ::fstatat(at, folder.base.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, *old))) {
+        && (!nameReaches(name, *old) || ::fstatat(at, folder.base.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
+            || !sameFile(now, *old))) {
         drop(0);
-        fail(path, QStringLiteral("the file was replaced while it was saved"));
+        fail(path, replaced);
     }
     if ((old ? ::renameat(at, temporary.constData(), at, folder.base.constData())
              : placeNew(at, temporary, folder.base))
@@ -96,6 +111,8 @@ Atomic writeAtomically(const QString& path, const QByteArray& name, const Folder
         failWith(path, error);
     }
     folder.sync();
+    if (!nameReaches(name, made))
+        fail(path, replaced);
     return Atomic::Done;
 }
 

@@ -5,16 +5,12 @@
 #include "inplacewrite.h"
 
 #include "abandon.h"
+#include "filelock.h"
 #include "heldsignals.h"
 #include "temporaries.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include <cerrno>
 #include <climits>
@@ -100,7 +96,8 @@ private:
         if (!m_file.valid())
             return false;
         m_folder = &folder;
-        bool made = copyBytes(from, m_file.get(), size) && syncData(m_file.get());
+        // Counted: the end of the program waits while the copy moves too.
+        bool made = copyBytes(from, m_file.get(), size, &piecesInPlace()) && syncData(m_file.get());
         if (made) {
             const QByteArray temporary = m_name;
             const QByteArray name = base.left(std::max<qsizetype>(1, NAME_MAX - suffix.size() - 2)) + suffix;
@@ -132,50 +129,19 @@ private:
     bool m_kept = false;
 };
 
-// One write in place of a file at a time: a save given up and still putting
-// the old bytes back would write them over the next one's new bytes, and the
-// next one's copy would hold neither text.
-std::mutex turnsMutex;
-std::condition_variable turnsEnded;
-std::vector<std::pair<dev_t, ino_t>> filesInPlace;
-
-class Turn {
-public:
-    Turn(const QString& path, const struct stat& file) : m_file(file.st_dev, file.st_ino)
-    {
-        std::unique_lock<std::mutex> lock(turnsMutex);
-        while (std::find(filesInPlace.begin(), filesInPlace.end(), m_file) != filesInPlace.end()) {
-            // Abandoning sets a flag without a word to us: looked at now and then.
-            if (writeAbandoned())
-                fail(path, QStringLiteral("the save was abandoned"));
-            turnsEnded.wait_for(lock, std::chrono::milliseconds(50));
-        }
-        filesInPlace.push_back(m_file);
-    }
-    ~Turn()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(turnsMutex);
-            filesInPlace.erase(std::find(filesInPlace.begin(), filesInPlace.end(), m_file));
-        }
-        turnsEnded.notify_all();
-    }
-    Turn(const Turn&) = delete;
-    Turn& operator=(const Turn&) = delete;
-
-private:
-    std::pair<dev_t, ino_t> m_file;
-};
-
 } // namespace
 
-void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, bool readable, const struct stat& was,
-                  const QByteArray& bytes)
+void writeInPlace(const QString& path, const QByteArray& name, const Folder* folder, Descriptor& file, bool readable,
+                  const struct stat& was, const QByteArray& bytes)
 {
     if (!readable)
         fail(path, FileFailure::Cause::OldUnread, QStringLiteral("the old bytes cannot be read to keep a copy of them"));
     const int fd = file.get();
-    const Turn turn(path, was);
+    FileTurn turn(path, fd, was);
+    // The last look before the first byte: the old file that no name reaches
+    // any more is no longer the one to write.
+    if (!nameReaches(name, was))
+        fail(path, replaced);
     // As the write before ours left it.
     struct stat old;
     if (::fstat(fd, &old) != 0)
@@ -189,22 +155,28 @@ void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, b
         giveBack();
         failWith(path, error);
     }
-    std::optional<Copy> copy;
-    try {
-        copy.emplace(path, folder, fd, oldSize);
-    } catch (...) {
-        giveBack();
-        throw;
-    }
-    if (writeAbandoned()) {
-        giveBack();
-        fail(path, QStringLiteral("the save was abandoned"));
-    }
     int error = 0;
     bool abandoned = false;
     bool restored = true;
+    QString kept;
     {
+        // From the copy's first byte: a signal that came before the first
+        // new byte ends the save with no copy left, one after it waits for
+        // the last. Declared first, so that it is raised once the copy is gone.
         HeldSignals held;
+        std::optional<Copy> copy;
+        try {
+            copy.emplace(path, folder, fd, oldSize);
+        } catch (...) {
+            giveBack();
+            throw;
+        }
+        if (writeAbandoned() || held.arrived()) {
+            giveBack();
+            if (held.arrived())
+                fail(path, FileFailure::Cause::Abandoned, QStringLiteral("the program was told to end"));
+            fail(path, QStringLiteral("the save was abandoned"));
+        }
         // In pieces, so that a save given up half way (Cancel, the program's
         // end, which waits only a moment) gets the old bytes back at once.
         qint64 touched = 0; // the old bytes that may have changed
@@ -227,22 +199,28 @@ void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, b
             error = errno;
             restored = copyBytes(copy->fd(), fd, std::min(touched, oldSize), &piecesInPlace()) && ::ftruncate(fd, off_t(oldSize)) == 0
                 && syncData(fd);
-            if (restored)
+            if (restored) {
                 copy->remove();
-            else
+            } else {
                 copy->keep();
+                kept = copy->shown();
+            }
         }
     }
     if (!error && !abandoned) {
+        // The new bytes are in the file, but the name may reach another by now.
+        if (!nameReaches(name, was))
+            fail(path, replaced);
+        turn.release();
         if (!file.close())
             failWith(path, errno);
         return;
     }
     const QString why = abandoned ? QStringLiteral("the save was abandoned") : qt_error_string(error);
     FileFailure failure(path, abandoned ? FileFailure::Cause::Abandoned : FileFailure::causeOf(error),
-                        restored ? why : why + QStringLiteral("; the old bytes are in ") + copy->shown(), abandoned ? 0 : error);
+                        restored ? why : why + QStringLiteral("; the old bytes are in ") + kept, abandoned ? 0 : error);
     if (!restored)
-        failure.kept = copy->shown();
+        failure.kept = kept;
     throw failure;
 }
 

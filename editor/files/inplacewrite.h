@@ -10,7 +10,7 @@
 // the file or in the user's cache folder; the new bytes over the old ones
 // in pieces with the signals that would end us held; the old bytes put
 // back, or the copy kept and named, when anything fails or the save is
-// given up. One write in place of a file at a time. Internal to the files.
+// given up. Internal to the files.
 
 #include "folder.h"
 
@@ -22,10 +22,10 @@
 namespace kelvane::posix {
 
 // Writes over the old bytes through the file's own descriptor, so that its
-// every name, its owner, its permissions and attributes stay. `folder`, the
-// file's own where known, is where the copy goes first. Throws
-// runtime::Failure.
-void writeInPlace(const QString& path, const Folder* folder, Descriptor& file, bool readable, const struct stat& was,
-                  const QByteArray& bytes);
+// every name, its owner, its permissions and attributes stay, in its turn
+// (filelock.h) and only while `name` reaches it. `folder`, the file's own
+// where known, is where the copy goes first. Throws runtime::Failure.
+void writeInPlace(const QString& path, const QByteArray& name, const Folder* folder, Descriptor& file, bool readable,
+                  const struct stat& was, const QByteArray& bytes);
 
 } // namespace kelvane::posix

@@ -10,7 +10,7 @@
 #include "inplacewrite.h"
 #include "posixio.h"
 
-#include <QFile>
+#include "runtime/filename.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,7 +21,7 @@ namespace kelvane::posix {
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = runtime::bytesOfName(path);
     struct stat old;
     // Checked before the file is opened: opening a device can act on it.
     // The kernel follows the name's links, /proc's (as /dev/stdout) too.
@@ -61,7 +61,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
         if (reached && old.st_nlink == 1)
             done = writeAtomically(path, name, folder, file.get(), &old, bytes);
         if (done != Atomic::Done)
-            writeInPlace(path, reached ? &folder : nullptr, file, readable, old, bytes);
+            writeInPlace(path, name, reached ? &folder : nullptr, file, readable, old, bytes);
     } catch (...) {
         // The empty file made for a dangling link goes again.
         struct stat now;
@@ -79,7 +79,7 @@ void waitForWritesInPlace()
 
 bool somethingAt(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = runtime::bytesOfName(path);
     struct stat st;
     if (::stat(name.constData(), &st) == 0)
         return S_ISREG(st.st_mode);

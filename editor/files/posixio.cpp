@@ -151,4 +151,10 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool nameReaches(const QByteArray& name, const struct stat& file)
+{
+    struct stat now;
+    return ::stat(name.constData(), &now) == 0 && sameFile(now, file);
+}
+
 } // namespace kelvane::posix

@@ -89,5 +89,7 @@ void checkOpened(const QString& path, const Descriptor& file, struct stat& st);
 
 bool syncData(int fd);
 bool sameFile(const struct stat& a, const struct stat& b);
+// Whether the name, its links followed, reaches the file now.
+bool nameReaches(const QByteArray& name, const struct stat& file);
 
 } // namespace kelvane::posix

@@ -5,17 +5,21 @@
 // Saves a file as Save As does, in a process of its own, for the tests that
 // kill it, limit it or signal it while it writes:
 //   kelvane_savehelper PATH NEW-TEXT-FILE [--fsize BYTES] [--then SIGNAL|exit|give up, exit]
+//                      [--at write|copy]
 // Exits 0 when saved, 1 with the failure on standard output. With --then,
 // the write runs on a thread of its own and the main thread, once the file
-// has begun to grow, prints "mid-write" and raises the signal (a number) at
-// the process, or calls exit(3), as the X connection's loss does; first
-// giving the save up, as Cancel does.
+// has begun to grow (--at copy: once a copy of the old bytes beside it has),
+// prints "mid-write" ("mid-copy") and raises the signal (a number) at the
+// process, or calls exit(3), as the X connection's loss does; first giving
+// the save up, as Cancel does.
 
 #include "editor/files/textfile.h"
 
 #include "runtime/failure.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <csignal>
@@ -33,6 +37,17 @@ qint64 sizeOf(const QByteArray& name)
 {
     struct stat st;
     return ::stat(name.constData(), &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+// Whether a file of the save's own beside `path` has bytes in it.
+bool copyGrows(const QString& path)
+{
+    const QFileInfo file(path);
+    const QDir folder = file.absoluteDir();
+    for (const QString& name : folder.entryList({QStringLiteral(".kelvane-*")}, QDir::Files | QDir::Hidden))
+        if (sizeOf(QFile::encodeName(folder.filePath(name))) > 0)
+            return true;
+    return false;
 }
 
 int save(const QString& path, const QString& text)
@@ -60,6 +75,7 @@ int main(int argc, char** argv)
         return 2;
     const QString text = QString::fromUtf8(source.readAll());
     QByteArray then;
+    bool atCopy = false;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (qstrcmp(argv[i], "--fsize") == 0) {
             const rlim_t bytes = rlim_t(QByteArray(argv[i + 1]).toLongLong());
@@ -68,6 +84,8 @@ int main(int argc, char** argv)
                 return 2;
         } else if (qstrcmp(argv[i], "--then") == 0) {
             then = argv[i + 1];
+        } else if (qstrcmp(argv[i], "--at") == 0) {
+            atCopy = qstrcmp(argv[i + 1], "copy") == 0;
         }
     }
     if (then.isEmpty())
@@ -90,15 +108,15 @@ int main(int argc, char** argv)
     for (;;) {
         // A save that ended without changing the size was never caught
         // half way: said, rather than waited for for ever.
-        if (ended.load() && sizeOf(name) == oldSize) {
+        if (ended.load() && (atCopy || sizeOf(name) == oldSize)) {
             std::printf("ended before mid-write\n");
             writer.join();
             return 2;
         }
         const qint64 now = sizeOf(name);
-        if (now != oldSize) {
-            if (now != newSize)
-                std::printf("mid-write\n");
+        if (atCopy ? copyGrows(path) : now != oldSize) {
+            if (atCopy ? now == oldSize : now != newSize)
+                std::printf(atCopy ? "mid-copy\n" : "mid-write\n");
             std::fflush(stdout);
             abandon.store(givesUp);
             if (then == "exit")

@@ -15,7 +15,9 @@
 #include "editor/files/textfile.h"
 
 #include "runtime/application.h"
+#include "runtime/commandline.h"
 #include "runtime/failure.h"
+#include "runtime/filename.h"
 #include "support/failuretexts.h"
 #include "support/fileanswer.h"
 #include "support/filebytes.h"
@@ -30,10 +32,12 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <csignal>
@@ -214,6 +218,7 @@ private slots:
 
     void namesAsTheFileBoxGivesThem_data();
     void namesAsTheFileBoxGivesThem();
+    void nameFromTheCommandLineIsItsBytes();
     void realBoxGivesTheNameAsTyped_data();
     void realBoxGivesTheNameAsTyped();
 
@@ -241,6 +246,12 @@ private slots:
     void saveGivenUpHalfWayInPlace_data();
     void saveGivenUpHalfWayInPlace();
     void nextSaveWaitsForOneGivenUp();
+    void nameSwappedMidSave_data();
+    void nameSwappedMidSave();
+    void twoProgramsTakeTurns_data();
+    void twoProgramsTakeTurns();
+    void saveWaitingItsTurnIsCancelled_data();
+    void saveWaitingItsTurnIsCancelled();
     void copyGoesToNoFolderOfAnothers_data();
     void copyGoesToNoFolderOfAnothers();
     void programIgnoresTheFileSizeSignal();
@@ -688,6 +699,50 @@ void tst_disk::namesAsTheFileBoxGivesThem()
     QCOMPARE(w.cdlcommon->FileName, path);
 }
 
+// A name on the command line whose bytes are no UTF-8 opens that file, shown
+// with the replacement mark, and Save As writes those bytes, never the file
+// whose name is the mark's own bytes.
+void tst_disk::nameFromTheCommandLineIsItsBytes()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("names are bytes on POSIX systems only");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = native(dir.path());
+    const QByteArray latin = folder + "/caf\xe9.txt";
+    const QByteArray mark = folder + "/caf\xef\xbf\xbd.txt";
+    Descriptor made(::open(latin.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    QVERIFY(made.fd >= 0 && ::write(made.fd, "latin\n", 6) == 6);
+    QVERIFY(tryWriteBytes(QFile::decodeName(mark), "other\n"));
+    const QStringList before = entries(dir.path());
+
+    QByteArray program("kelvane");
+    QByteArray name = latin;
+    char* argv[] = {program.data(), name.data(), nullptr};
+    const runtime::CommandLine line =
+        runtime::readCommandLine(2, argv, {"", true});
+    QCOMPARE(line.status, -1);
+    QCOMPARE(runtime::bytesOfName(line.file), latin);
+
+    frmmain w;
+    w.showWith(line.file);
+    QTRY_COMPARE(w.txtkeimeno->Text(), QStringLiteral("latin\n"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kelvane - ") + dir.path() + QStringLiteral("/caf\uFFFD.txt"));
+    w.txtkeimeno->setText(QStringLiteral("new"));
+    ScriptedMessages messages({runtime::AnswerYes});
+    w.mnusaveas->trigger();
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.at(0).text, question);
+    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(readBytes(QFile::decodeName(mark)), QByteArray("other\n"));
+    Descriptor written(::open(latin.constData(), O_RDONLY | O_CLOEXEC));
+    char bytes[8] = {};
+    QCOMPARE(::read(written.fd, bytes, sizeof bytes), ssize_t(3));
+    QCOMPARE(QByteArray(bytes, 3), QByteArray("new"));
+#endif
+}
+
 void tst_disk::realBoxGivesTheNameAsTyped_data()
 {
     QTest::addColumn<QString>("name");
@@ -966,34 +1021,58 @@ void tst_disk::saveSurvivesAKill()
 void tst_disk::signalsWaitForTheWriteInPlace_data()
 {
     QTest::addColumn<QString>("then");
-    QTest::newRow("SIGTERM") << QString::number(SIGTERM);
-    QTest::newRow("SIGHUP") << QString::number(SIGHUP);
-    QTest::newRow("SIGINT") << QString::number(SIGINT);
-    QTest::newRow("exit(), as when the X server goes away") << QStringLiteral("exit");
+    QTest::addColumn<QString>("at");
+#ifdef Q_OS_LINUX
+    // Each whose default action ends the process (signal(7)), but the faults.
+    const std::pair<const char*, int> ending[] = {
+        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},   {"SIGINT", SIGINT},       {"SIGQUIT", SIGQUIT},
+        {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},     {"SIGPIPE", SIGPIPE},
+        {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGXCPU", SIGXCPU}, {"SIGPWR", SIGPWR},
+        {"SIGIO", SIGIO},     {"SIGRTMIN", SIGRTMIN}, {"SIGRTMAX", SIGRTMAX}};
+    for (const auto& [name, signal] : ending)
+        for (const char* at : {"write", "copy"})
+            QTest::addRow("%s mid-%s", name, at) << QString::number(signal) << QString::fromLatin1(at);
+#endif
+    QTest::newRow("exit(), as when the X server goes away") << QStringLiteral("exit") << QStringLiteral("write");
 }
 
 // A signal that ends the program, or exit() from another thread, in the
-// middle of a write in place: the write ends first, then the process.
+// middle of a write in place: the write ends first, then the process. In
+// the middle of the copy of the old bytes that comes first: the process
+// ends with the old file and no copy left. The copy and the write are
+// slowed down where strace can, so that the signal meets them.
 void tst_disk::signalsWaitForTheWriteInPlace()
 {
 #ifndef Q_OS_LINUX
     QSKIP("signals are POSIX");
 #else
     QFETCH(QString, then);
+    QFETCH(QString, at);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString doc = filePath(dir, QStringLiteral("doc.txt"));
     const QString second = filePath(dir, QStringLiteral("second.txt"));
     const QString source = filePath(dir, QStringLiteral("new.txt"));
-    const QByteArray old = lines(400000, 'o');
-    const QByteArray text = lines(1200000, 'n');
+    const QByteArray old = lines(200000, 'o');
+    const QByteArray text = lines(400000, 'n');
     QVERIFY(tryWriteBytes(source, text));
     QVERIFY(tryWriteBytes(doc, old));
     QCOMPARE(::link(native(doc).constData(), native(second).constData()), 0);
 
-    const Ran ran = runProcess(helper, {doc, source, QStringLiteral("--then"), then});
-    if (!ran.out.contains("mid-write"))
-        QSKIP("the write ended before the signal could be sent in its middle");
+    const QStringList saving{helper, doc, source, QStringLiteral("--then"), then, QStringLiteral("--at"), at};
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    Ran ran;
+    if (!strace.isEmpty())
+        ran = runProcess(strace,
+                         QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                     QStringLiteral("-e"), QStringLiteral("trace=pwrite64"), QStringLiteral("-e"),
+                                     QStringLiteral("inject=pwrite64:delay_exit=20000"), QStringLiteral("--")}
+                             + saving,
+                         testsupport::underTracer());
+    if (!ran.out.contains("mid-"))
+        ran = runProcess(saving.first(), saving.mid(1));
+    if (!ran.out.contains("mid-"))
+        QSKIP("the save ended before the signal could be sent in its middle");
     if (then == QLatin1String("exit")) {
         QCOMPARE(ran.crashed, false);
         QCOMPARE(ran.code, 3);
@@ -1001,7 +1080,7 @@ void tst_disk::signalsWaitForTheWriteInPlace()
         QCOMPARE(ran.crashed, true);
         QCOMPARE(ran.code, then.toInt());
     }
-    QVERIFY(readBytes(doc) == text);
+    QVERIFY(readBytes(doc) == (at == QLatin1String("copy") ? old : text));
     QVERIFY(copiesOfOld(dir.path()).isEmpty());
     QCOMPARE(entries(dir.path()), QStringList({QStringLiteral("doc.txt"), QStringLiteral("new.txt"),
                                                QStringLiteral("second.txt")}));
@@ -1398,9 +1477,10 @@ void tst_disk::growingFileOpensAsItWas()
 #endif
 }
 
-// What a killed save left beside the file goes at the next save there:
-// only a new text whose writer is gone and which nobody touched for a
-// while; never a copy of old bytes, nor another process's file.
+// The sweep of what killed saves left: a file that a save killed half way
+// left under a name of its own goes once its writer is gone and nobody
+// touched it for a while; every file of the user's that merely looks like
+// one stays, and so does a copy of old bytes.
 void tst_disk::leftoversOfKilledSaves_data()
 {
     QTest::addColumn<bool>("inCache");
@@ -1410,54 +1490,107 @@ void tst_disk::leftoversOfKilledSaves_data()
 
 void tst_disk::leftoversOfKilledSaves()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("process ids are POSIX");
+#ifndef Q_OS_LINUX
+    QSKIP("saves are killed at a chosen system call with strace, a Linux tool");
 #else
     QFETCH(bool, inCache);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is needed to kill a save half way");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString place = inCache ? cacheFolder() : dir.path();
     QVERIFY(QDir().mkpath(place));
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    QVERIFY(gone > 0);
-    QCOMPARE(::waitpid(gone, nullptr, 0), gone);
-    const QString dead = QStringLiteral(".kelvane-%1-abcdefgh").arg(gone);
-    const QString recent = QStringLiteral(".kelvane-%1-recent00").arg(gone);
-    const QString living = QStringLiteral(".kelvane-%1-living00").arg(::getppid());
-    const QString copy = QStringLiteral("doc.txt.kelvane-copy-%1").arg(gone);
-    const QStringList planted{dead, recent, living, copy};
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    const QString source = filePath(dir, QStringLiteral("new.txt"));
+    QVERIFY(tryWriteBytes(doc, "old\n"));
+    QVERIFY(tryWriteBytes(source, "new\n"));
+    // Two names and a folder that takes nothing: written in place, with the
+    // copy of the old bytes in the cache folder.
+    if (inCache)
+        QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
+    std::optional<Immutable> immutable;
+    const auto lock = [&] {
+        if (inCache)
+            immutable.emplace(dir.path());
+        return !inCache || immutable->set();
+    };
+    QStringList planted;
     // The cache folder serves the whole run: what is planted there goes.
     const auto unplant = qScopeGuard([&] {
+        immutable.reset();
         if (inCache)
-            for (const QString& name : planted)
+            for (const QString& name : std::as_const(planted))
                 QFile::remove(place + u'/' + name);
     });
-    for (const QString& name : planted)
-        QVERIFY(tryWriteBytes(place + u'/' + name, "left\n"));
-    const struct timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-    for (const QString& name : {dead, living, copy})
-        QCOMPARE(::utimensat(AT_FDCWD, native(place + u'/' + name).constData(), longAgo, 0), 0);
 
-    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
-    QVERIFY(tryWriteBytes(doc, "old\n"));
-    QStringList left{living, recent, copy};
-    if (inCache) {
-        // Two names and a folder that takes nothing: written in place, with
-        // the copy of the old bytes in the cache folder.
-        QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
-        Immutable immutable(dir.path());
-        if (!immutable.set())
-            QSKIP(qPrintable(QStringLiteral("this file system cannot make a folder immutable (%1)").arg(immutable.error)));
-        QVERIFY(saves(doc, "new\n"));
-    } else {
-        QVERIFY(saves(doc, "new\n"));
-        left.append(QStringLiteral("doc.txt"));
+    // Real leftovers: saves killed at their first write, into the new text
+    // or the copy of the old bytes.
+    QStringList real;
+    for (int kill = 0; kill < 3; ++kill) {
+        const QStringList before = entries(place);
+        if (!lock())
+            QSKIP(qPrintable(QStringLiteral("this file system cannot make a folder immutable (%1)").arg(immutable->error)));
+        const Ran killed = runProcess(strace,
+                                      {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                       QStringLiteral("-e"), QStringLiteral("trace=pwrite64"), QStringLiteral("-e"),
+                                       QStringLiteral("inject=pwrite64:signal=KILL:when=1"), QStringLiteral("--"), helper, doc, source},
+                                      testsupport::underTracer());
+        immutable.reset();
+        if (!killed.crashed)
+            QSKIP("strace cannot trace a process here (ptrace refused)");
+        QStringList made = entries(place);
+        for (const QString& name : before)
+            made.removeOne(name);
+        QCOMPARE(made.size(), 1);
+        real.append(made.first());
+        planted.append(made.first());
     }
+    QCOMPARE(readBytes(doc), QByteArray("old\n"));
+    const QString& gone = real.at(0);
+    const QString& recent = real.at(1);
+    const QString& linked = real.at(2);
+    QCOMPARE(::link(native(place + u'/' + linked).constData(), native(place + QStringLiteral("/mine.txt")).constData()), 0);
+    planted.append(QStringLiteral("mine.txt"));
+    // Its writer, who has gone.
+    const QString pid = gone.section(u'-', 1, 1);
+    QVERIFY(pid.toInt() > 0);
+    const QStringList alike{
+        QStringLiteral(".kelvane-2024-projects"),
+        QStringLiteral(".kelvane-1999-settings"),
+        QStringLiteral(".kelvane-+77777-notes.md"),
+        QStringLiteral(".kelvane- 77778-abcdefgh"),
+        QStringLiteral(".kelvane-0099999-abcdefgh"),
+        QStringLiteral(".kelvane-%1-abcdefgh").arg(pid),
+        // The real one's name, but for its process id with a leading zero or
+        // a sign, a letter, or a name that goes on.
+        QStringLiteral(".kelvane-0") + gone.mid(9),
+        QStringLiteral(".kelvane-+") + gone.mid(9),
+        gone.left(gone.size() - 1) + (gone.endsWith(u'b') ? u'c' : u'b'),
+        gone.left(gone.size() - 8) + gone.right(8).toUpper(),
+        gone + QStringLiteral(".txt"),
+        QStringLiteral(".kelvane-%1-").arg(pid) + gone.right(7),
+        QStringLiteral("doc.txt.kelvane-copy-%1").arg(pid),
+        QStringLiteral(".kelvane-copy-%1").arg(pid),
+    };
+    for (const QString& name : alike) {
+        QVERIFY2(tryWriteBytes(place + u'/' + name, "the user's\n"), qPrintable(name));
+        planted.append(name);
+    }
+    const struct timespec longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const QString& name : std::as_const(planted))
+        if (name != recent)
+            QCOMPARE(::utimensat(AT_FDCWD, native(place + u'/' + name).constData(), longAgo, 0), 0);
+
+    QStringList left = entries(place);
+    left.removeOne(gone);
+    QVERIFY(lock());
+    QVERIFY(saves(doc, "new\n"));
+    immutable.reset();
     QCOMPARE(readBytes(doc), QByteArray("new\n"));
-    left.sort();
     QCOMPARE(entries(place), left);
+    for (const QString& name : alike)
+        QCOMPARE(readBytes(place + u'/' + name), QByteArray("the user's\n"));
 #endif
 }
 
@@ -1615,6 +1748,267 @@ void tst_disk::nextSaveWaitsForOneGivenUp()
     QVERIFY(readBytes(doc) == lines(1, 'm'));
     QCOMPARE(entries(dir.path()), before);
     QVERIFY(copiesOfOld(dir.path()).isEmpty());
+#endif
+}
+
+void tst_disk::nameSwappedMidSave_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a new file in the old one's place") << QStringLiteral("atomic");
+    QTest::newRow("written in place") << QStringLiteral("two names");
+    QTest::newRow("a new file") << QStringLiteral("new");
+}
+
+// Another program moves a file of its own over the name at each step of a
+// save (the save stopped at each system call in turn): the save never says
+// it succeeded unless the name holds its text.
+void tst_disk::nameSwappedMidSave()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the save is stopped at chosen system calls with strace, a Linux tool");
+#else
+    QFETCH(QString, kind);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is needed to stop the save at chosen system calls");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    const QString second = filePath(dir, QStringLiteral("second.txt"));
+    const QString theirs = filePath(dir, QStringLiteral("theirs.txt"));
+    const QString source = filePath(dir, QStringLiteral("new.txt"));
+    const QByteArray text = lines(300, 'n');
+    QVERIFY(tryWriteBytes(source, text));
+    const QString calls = QStringLiteral("newfstatat,openat,fstat,fcntl,readlink,getdents64,pwrite64,fallocate,ftruncate,"
+                                         "fsync,fdatasync,close,flistxattr,fgetxattr,fchmod,renameat,renameat2,linkat,unlinkat");
+    const auto fresh = [&] {
+        for (const QString& name : {doc, second, theirs})
+            QFile::remove(name);
+        removeCopies(dir.path());
+        if (kind != QLatin1String("new") && !tryWriteBytes(doc, lines(200, 'o')))
+            return false;
+        if (kind == QLatin1String("two names") && ::link(native(doc).constData(), native(second).constData()) != 0)
+            return false;
+        return tryWriteBytes(theirs, "theirs\n");
+    };
+
+    // A first save, traced, names the steps: each call from the first that
+    // names the file to the last, the look at the name before success. The
+    // tracer stops the save as a call returns: a swap after that last look is
+    // one after the save.
+    QVERIFY(fresh());
+    const QString log = filePath(dir, QStringLiteral("trace"));
+    const Ran whole = runProcess(strace, {QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
+                                          QStringLiteral("trace=") + calls, QStringLiteral("--"), helper, doc, source},
+                                 testsupport::underTracer());
+    if (!whole.ok() && readBytes(log).isEmpty())
+        QSKIP("strace cannot trace a process here (ptrace refused)");
+    QVERIFY2(whole.ok(), whole.out.constData());
+    QList<std::pair<QString, int>> steps;
+    QMap<QString, int> seen;
+    qsizetype first = -1, last = -1;
+    for (const QByteArray& line : readBytes(log).split('\n')) {
+        const QString call = QString::fromLatin1(line.left(line.indexOf('(')));
+        if (call.isEmpty() || line.startsWith("+++") || line.startsWith("---"))
+            continue;
+        steps.append({call, ++seen[call]});
+        if (line.contains(native(doc))) {
+            first = first < 0 ? steps.size() - 1 : first;
+            last = steps.size() - 1;
+        }
+    }
+    QVERIFY(first >= 0);
+    steps = steps.mid(first, last - first);
+    QVERIFY(steps.size() > 5);
+
+    int saved = 0, failed = 0;
+    for (const auto& [call, nth] : std::as_const(steps)) {
+        const QString moment = QStringLiteral("%1 #%2").arg(call).arg(nth);
+        QVERIFY(fresh());
+        QProcess tracer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        tracer.setProcessEnvironment(environment);
+        const QString stops = filePath(dir, QStringLiteral("stops"));
+        QFile::remove(stops);
+        tracer.start(strace, {QStringLiteral("-qq"), QStringLiteral("-f"), QStringLiteral("-o"), stops, QStringLiteral("-e"),
+                              QStringLiteral("trace=") + call, QStringLiteral("-e"),
+                              QStringLiteral("inject=%1:signal=STOP:when=%2").arg(call).arg(nth), QStringLiteral("--"),
+                              helper, doc, source});
+        QVERIFY(tracer.waitForStarted());
+        // The save, stopped at the step, as the tracer tells.
+        qint64 pid = 0;
+        for (int i = 0; i < 4000 && !pid && tracer.state() == QProcess::Running; ++i) {
+            QTest::qWait(5);
+            for (const QByteArray& line : readBytes(stops).split('\n'))
+                if (line.contains("--- stopped by SIGSTOP ---"))
+                    pid = line.left(line.indexOf(' ')).toLongLong();
+        }
+        QVERIFY2(pid > 0, qPrintable(moment + QStringLiteral(": the save never stopped")));
+        // Theirs over the name, the old file kept under another.
+        if (kind != QLatin1String("new"))
+            ::link(native(doc).constData(), native(doc + QStringLiteral(".old")).constData());
+        QCOMPARE(::rename(native(theirs).constData(), native(doc).constData()), 0);
+        ::kill(pid_t(pid), SIGCONT);
+        QVERIFY(tracer.waitForFinished(60000));
+        QFile::remove(doc + QStringLiteral(".old"));
+        const QByteArray out = tracer.readAllStandardOutput();
+        QVERIFY2(tracer.exitStatus() == QProcess::NormalExit, qPrintable(moment));
+        if (tracer.exitCode() == 0) {
+            QVERIFY2(readBytes(doc) == text, qPrintable(moment + QStringLiteral(": success, and the name holds another text")));
+            ++saved;
+        } else {
+            QVERIFY2(tracer.exitCode() == 1, qPrintable(moment + u' ' + QString::fromUtf8(out)));
+            ++failed;
+        }
+    }
+    qInfo("%lld steps: saved %d times, failed %d", qint64(steps.size()), saved, failed);
+    QVERIFY(failed > 0);
+    removeCopies(dir.path());
+#endif
+}
+
+void tst_disk::twoProgramsTakeTurns_data()
+{
+    QTest::addColumn<bool>("firstFails");
+    QTest::newRow("both whole") << false;
+    QTest::newRow("the first fails half way and puts the old bytes back") << true;
+}
+
+// Two programs save one file of two names (so both write in place) at once,
+// each write slowed down: the file ends as one whole text, never a mix, and
+// each program says how its own save ended. The first one, limited in file
+// size, may fail half way: the second waits while it puts the old bytes back.
+void tst_disk::twoProgramsTakeTurns()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the writes are slowed down with strace, a Linux tool");
+#else
+    QFETCH(bool, firstFails);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is needed to slow the writes down");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    const QString second = filePath(dir, QStringLiteral("second.txt"));
+    const QString sourceA = filePath(dir, QStringLiteral("a.txt"));
+    const QString sourceB = filePath(dir, QStringLiteral("b.txt"));
+    const QByteArray old = lines(200000, 'o');
+    const QByteArray textA = lines(300000, 'a');
+    const QByteArray textB = lines(250000, 'b');
+    QVERIFY(tryWriteBytes(sourceA, textA));
+    QVERIFY(tryWriteBytes(sourceB, textB));
+    const QStringList slowed{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                             QStringLiteral("-e"), QStringLiteral("trace=pwrite64"), QStringLiteral("-e"),
+                             QStringLiteral("inject=pwrite64:delay_enter=30000"), QStringLiteral("--"), helper, doc};
+    QStringList limit;
+    if (firstFails)
+        limit = {QStringLiteral("--fsize"), QString::number(old.size() + 2 * (1 << 20))};
+    for (int round = 0; round < 4; ++round) {
+        const QString moment = QStringLiteral("round %1").arg(round);
+        QFile::remove(doc);
+        QFile::remove(second);
+        QVERIFY(tryWriteBytes(doc, old));
+        QCOMPARE(::link(native(doc).constData(), native(second).constData()), 0);
+        QProcess first, next;
+        for (QProcess* p : {&first, &next}) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+            p->setProcessEnvironment(environment);
+        }
+        first.start(strace, slowed + QStringList{sourceA} + limit);
+        // The second once the first has begun to write over the old bytes,
+        // or, without a limit, at once.
+        if (firstFails)
+            for (int i = 0; i < 400 && byteAt(doc, 0) != 'a' && first.state() != QProcess::NotRunning; ++i)
+                QTest::qWait(5);
+        next.start(strace, slowed + QStringList{sourceB});
+        QVERIFY(first.waitForFinished(120000));
+        QVERIFY(next.waitForFinished(120000));
+        const QByteArray outFirst = first.readAllStandardOutput();
+        const QByteArray outNext = next.readAllStandardOutput();
+        if (round == 0 && first.exitCode() == 0 && outFirst.isEmpty() && readBytes(doc) == old)
+            QSKIP("strace cannot trace a process here (ptrace refused)");
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(next.exitStatus(), QProcess::NormalExit);
+        const QByteArray now = readBytes(doc);
+        QVERIFY2(now == textA || now == textB, qPrintable(moment + QStringLiteral(": the file is no whole text")));
+        QVERIFY(readBytes(second) == now);
+        if (firstFails) {
+            QVERIFY2(first.exitCode() == 1 && outFirst.contains(qt_error_string(EFBIG).toUtf8()), outFirst.constData());
+            QVERIFY2(next.exitCode() == 0, outNext.constData());
+            QVERIFY2(now == textB, qPrintable(moment));
+        } else {
+            QVERIFY2(first.exitCode() == 0, outFirst.constData());
+            QVERIFY2(next.exitCode() == 0, outNext.constData());
+        }
+        QVERIFY(copiesOfOld(dir.path()).isEmpty());
+    }
+#endif
+}
+
+void tst_disk::saveWaitingItsTurnIsCancelled_data()
+{
+    QTest::addColumn<bool>("twoNames");
+    QTest::newRow("a new file in the old one's place") << false;
+    QTest::newRow("written in place") << true;
+}
+
+// While another program holds the file's lock, Save As waits with its
+// progress box; Cancel ends it with the old file,
+// and once the lock is let go the next Save As writes.
+void tst_disk::saveWaitingItsTurnIsCancelled()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the lock is held with a Linux call");
+#else
+    QFETCH(bool, twoNames);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString doc = filePath(dir, QStringLiteral("doc.txt"));
+    QVERIFY(tryWriteBytes(doc, "old\n"));
+    if (twoNames)
+        QCOMPARE(::link(native(doc).constData(), native(filePath(dir, QStringLiteral("second"))).constData()), 0);
+    const QStringList before = entries(dir.path());
+    frmmain w;
+    w.show();
+    open(w, doc);
+    w.txtkeimeno->setText(QStringLiteral("new"));
+
+    Descriptor other(::open(native(doc).constData(), O_RDWR | O_CLOEXEC));
+    QVERIFY(other.fd >= 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(other.fd, F_OFD_SETLK, &lock), 0);
+    bool boxShown = false;
+    QTimer::singleShot(1500, &w, [&] {
+        for (QPushButton* button : w.findChildren<QPushButton*>(QStringLiteral("cmdcancel")))
+            if (button->isVisible()) {
+                boxShown = true;
+                button->click();
+            }
+    });
+    {
+        // Cancelled: the question only, as after any Cancel.
+        ScriptedMessages messages({runtime::AnswerYes});
+        w.mnusaveas->trigger();
+        QVERIFY(boxShown);
+        QCOMPARE(messages.shown.size(), 1);
+    }
+    QCOMPARE(readBytes(doc), QByteArray("old\n"));
+    QCOMPARE(entries(dir.path()), before);
+
+    lock.l_type = F_UNLCK;
+    QCOMPARE(::fcntl(other.fd, F_OFD_SETLK, &lock), 0);
+    {
+        ScriptedMessages messages({runtime::AnswerYes});
+        w.mnusaveas->trigger();
+        QCOMPARE(messages.shown.size(), 1);
+    }
+    QCOMPARE(readBytes(doc), QByteArray("new"));
+    QCOMPARE(entries(dir.path()), before);
 #endif
 }
 
