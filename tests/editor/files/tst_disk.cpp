@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -48,6 +49,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -146,6 +148,30 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     int fd;
 };
+
+// The bytes of the file of that name, whatever its bytes: the toolkit's own
+// file classes take a name for text.
+QByteArray bytesOf(const QByteArray& name)
+{
+    Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    QByteArray bytes(4096, Qt::Uninitialized);
+    const ssize_t n = file.fd >= 0 ? ::read(file.fd, bytes.data(), size_t(bytes.size())) : -1;
+    return n < 0 ? QByteArray("<unreadable>") : bytes.left(n);
+}
+
+// The names in a folder as bytes, sorted.
+QList<QByteArray> namesIn(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names.append(entry->d_name);
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // A listening socket bound to `path`, which then names it in its folder.
 int bindSocket(const QString& path)
@@ -715,7 +741,6 @@ void tst_disk::nameFromTheCommandLineIsItsBytes()
     Descriptor made(::open(latin.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     QVERIFY(made.fd >= 0 && ::write(made.fd, "latin\n", 6) == 6);
     QVERIFY(tryWriteBytes(QFile::decodeName(mark), "other\n"));
-    const QStringList before = entries(dir.path());
 
     QByteArray program("kelvane");
     QByteArray name = latin;
@@ -734,12 +759,9 @@ void tst_disk::nameFromTheCommandLineIsItsBytes()
     w.mnusaveas->trigger();
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown.at(0).text, question);
-    QCOMPARE(entries(dir.path()), before);
-    QCOMPARE(readBytes(QFile::decodeName(mark)), QByteArray("other\n"));
-    Descriptor written(::open(latin.constData(), O_RDONLY | O_CLOEXEC));
-    char bytes[8] = {};
-    QCOMPARE(::read(written.fd, bytes, sizeof bytes), ssize_t(3));
-    QCOMPARE(QByteArray(bytes, 3), QByteArray("new"));
+    QCOMPARE(namesIn(folder), (QList<QByteArray>{"caf\xe9.txt", "caf\xef\xbf\xbd.txt"}));
+    QCOMPARE(bytesOf(mark), QByteArray("other\n"));
+    QCOMPARE(bytesOf(latin), QByteArray("new"));
 #endif
 }
 
