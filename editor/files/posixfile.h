@@ -7,9 +7,10 @@
 // The POSIX side of Kelvane's document files: reading and writing bytes
 // against what a real system holds (links, hard links, permissions, ACLs
 // and attributes, full or limited file systems, a process that dies
-// half way). Throws runtime::Failure. Its parts: posixio (the checked
-// system calls), folder, temporaries, twin, atomicwrite, inplacewrite with
-// heldsignals, and posixread.
+// half way, another program saving the same file). Throws
+// runtime::Failure. Its parts: posixio (the checked system calls), folder,
+// temporaries, twin, filelock (the turns two saves of a file take),
+// atomicwrite, inplacewrite with heldsignals, and posixread.
 
 #include <QByteArray>
 #include <QString>

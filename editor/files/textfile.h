@@ -16,8 +16,8 @@ namespace kelvane {
 // textcodec.h, read whole and written whole, every character kept as it is
 // (a UTF-8 byte-order mark at the start too), nothing added. They touch no
 // widget and share no state but the read limit, the thread's abandon flag
-// and, on POSIX, the turns that writes in place of one file take, so they
-// may run on any thread.
+// and, on POSIX, the turns that saves of one file take (with other
+// programs too, through a lock on the file), so they may run on any thread.
 
 // The whole text of the file and the encoding it is in. Throws
 // runtime::Failure when the file cannot be read, is no plain file (a pipe, a
