@@ -1815,9 +1815,9 @@ void tst_disk::nameSwappedMidSave()
     };
 
     // A first save, traced, names the steps: each call from the first that
-    // names the file to the last, the look at the name before success. The
-    // tracer stops the save as a call returns: a swap after that last look is
-    // one after the save.
+    // names the file to the last that changes the disk. The tracer stops the
+    // save as a call returns, so that the look at the name before success
+    // comes after the last step.
     QVERIFY(fresh());
     const QString log = filePath(dir, QStringLiteral("trace"));
     const Ran whole = runProcess(strace, {QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
@@ -1834,13 +1834,13 @@ void tst_disk::nameSwappedMidSave()
         if (call.isEmpty() || line.startsWith("+++") || line.startsWith("---"))
             continue;
         steps.append({call, ++seen[call]});
-        if (line.contains(native(doc))) {
-            first = first < 0 ? steps.size() - 1 : first;
+        if (first < 0 && line.contains(native(doc)))
+            first = steps.size() - 1;
+        if (first >= 0 && changingCalls.contains(call))
             last = steps.size() - 1;
-        }
     }
-    QVERIFY(first >= 0);
-    steps = steps.mid(first, last - first);
+    QVERIFY(first >= 0 && last > first);
+    steps = steps.mid(first, last - first + 1);
     QVERIFY(steps.size() > 5);
 
     int saved = 0, failed = 0;
