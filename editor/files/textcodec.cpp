@@ -184,116 +184,6 @@ std::optional<QString> decodeUtf16(const QByteArray& bytes, Encoding encoding)
     return text;
 }
 
-// The length of the well-formed UTF-8 sequence that starts the n >= 1
-// bytes at p, 0 where none does (no overlong form, no surrogate, nothing
-// past U+10FFFF).
-int sequenceAt(const uchar* p, qsizetype n)
-{
-    const uchar b = p[0];
-    if (b < 0x80)
-        return 1;
-    int more;
-    uchar lo = 0x80;
-    uchar hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        more = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        more = 2;
-        lo = b == 0xE0 ? 0xA0 : 0x80;
-        hi = b == 0xED ? 0x9F : 0xBF;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        more = 3;
-        lo = b == 0xF0 ? 0x90 : 0x80;
-        hi = b == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (n <= more || p[1] < lo || p[1] > hi)
-        return 0;
-    for (int k = 2; k <= more; ++k)
-        if ((p[k] & 0xC0) != 0x80)
-            return 0;
-    return more + 1;
-}
-
-// UTF-8 with each byte that starts no well-formed sequence kept as its
-// stand-in.
-QString decodeUtf8Keeping(const QByteArray& bytes)
-{
-    const qsizetype n = bytes.size();
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    // Never more units than bytes.
-    QString text(n, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    char16_t* const start = out;
-    for (qsizetype i = 0; i < n;) {
-        const uchar b = p[i];
-        if (b < 0x80) {
-            *out++ = b;
-            ++i;
-            continue;
-        }
-        const int length = sequenceAt(p + i, n - i);
-        if (length == 0) {
-            *out++ = strayByte(b);
-            ++i;
-            continue;
-        }
-        char32_t point = b & (0x7F >> length);
-        for (int k = 1; k < length; ++k)
-            point = (point << 6) | (p[i + k] & 0x3F);
-        if (QChar::requiresSurrogates(point)) {
-            *out++ = QChar::highSurrogate(point);
-            *out++ = QChar::lowSurrogate(point);
-        } else {
-            *out++ = char16_t(point);
-        }
-        i += length;
-    }
-    text.truncate(out - start);
-    return text;
-}
-
-// UTF-8 of a text whose unpaired surrogates are stray bytes (the toolkit's
-// encoder has refused it); nothing when another unpaired surrogate is there.
-std::optional<QByteArray> encodeUtf8Keeping(const QString& text)
-{
-    const qsizetype n = text.size();
-    const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
-    QByteArray bytes(n * 3, Qt::Uninitialized);
-    auto* out = reinterpret_cast<uchar*>(bytes.data());
-    auto* const start = out;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = in[i];
-        char32_t point = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
-            point = QChar::surrogateToUcs4(c, in[++i]);
-        } else if (isStrayByte(c)) {
-            *out++ = uchar(c - 0xDC00);
-            continue;
-        } else if (QChar::isSurrogate(c)) {
-            return std::nullopt;
-        }
-        if (point < 0x80) {
-            *out++ = uchar(point);
-        } else if (point < 0x800) {
-            *out++ = uchar(0xC0 | point >> 6);
-            *out++ = uchar(0x80 | (point & 0x3F));
-        } else if (point < 0x10000) {
-            *out++ = uchar(0xE0 | point >> 12);
-            *out++ = uchar(0x80 | (point >> 6 & 0x3F));
-            *out++ = uchar(0x80 | (point & 0x3F));
-        } else {
-            *out++ = uchar(0xF0 | point >> 18);
-            *out++ = uchar(0x80 | (point >> 12 & 0x3F));
-            *out++ = uchar(0x80 | (point >> 6 & 0x3F));
-            *out++ = uchar(0x80 | (point & 0x3F));
-        }
-    }
-    bytes.truncate(out - start);
-    return bytes;
-}
-
 std::optional<QString> decodeSystem(const QByteArray& bytes, Encoding encoding)
 {
     // Qt's check stops at the first fault, where decoding a whole Greek
@@ -379,7 +269,7 @@ std::optional<QString> decodeIn(const QByteArray& bytes, Encoding encoding)
         return decodeCodePage(bytes, encoding);
     }
     if (encoding == Encoding::Utf8 && !QByteArrayView(bytes).isValidUtf8())
-        return decodeUtf8Keeping(bytes);
+        return runtime::decodeUtf8Keeping(bytes);
     return decodeSystem(bytes, encoding);
 }
 
@@ -395,7 +285,7 @@ Utf8Share utf8Share(const QByteArray& bytes)
             ++i;
             continue;
         }
-        const int length = sequenceAt(p + i, n - i);
+        const int length = runtime::utf8SequenceAt(p + i, n - i);
         share.high += std::max(length, 1);
         share.inSequences += length;
         if (length > 0)
@@ -426,7 +316,7 @@ std::optional<DecodedText> decodeBytes(const QByteArray& bytes)
         return DecodedText{std::move(*text), system};
 
     if (system == Encoding::Utf8 && isAlmostUtf8(utf8Share(bytes)))
-        return DecodedText{decodeUtf8Keeping(bytes), Encoding::Utf8};
+        return DecodedText{runtime::decodeUtf8Keeping(bytes), Encoding::Utf8};
 
     const CodePages pages = scanCodePages(bytes);
     if (!pages.windows && !pages.iso)
@@ -532,7 +422,7 @@ std::optional<QByteArray> encodeIn(const QString& text, Encoding encoding)
     QStringEncoder encode(encoding == Encoding::Utf8 ? QStringConverter::Utf8 : QStringConverter::System, flags);
     QByteArray bytes = encode(text);
     if (encode.hasError())
-        return encoding == Encoding::Utf8 ? encodeUtf8Keeping(text) : std::nullopt;
+        return encoding == Encoding::Utf8 ? runtime::encodeUtf8Keeping(text) : std::nullopt;
     return bytes;
 }
 

@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "runtime/strayutf8.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -36,17 +38,10 @@ struct DecodedText {
 };
 
 // A byte of a UTF-8 file that is no UTF-8 (a character cut short, a stray
-// Latin-1 byte) is kept in the text as an unpaired low surrogate,
-// U+DC80-U+DCFF, which no UTF-8 text can hold: one character, shown as a
-// mark, written back as the byte it was.
-constexpr bool isStrayByte(char16_t c)
-{
-    return c >= 0xDC80 && c <= 0xDCFF;
-}
-constexpr char16_t strayByte(uchar b)
-{
-    return char16_t(0xDC00 + b);
-}
+// Latin-1 byte) is kept in the text as its stand-in: one character, shown
+// as a mark, written back as the byte it was.
+using runtime::isStrayByte;
+using runtime::strayByte;
 
 // What one pass over bytes that are no valid UTF-8 tells: how many bytes
 // above 0x7F there are, and how many of them are in well-formed multi-byte

@@ -224,7 +224,7 @@ void tst_commandline::endsWithoutADisplay_data()
     for (int n = 987; nobody.isEmpty() && n < 1100; ++n)
         if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
             nobody = QStringLiteral(":%1").arg(n);
-    for (const QString name : {QStringLiteral("kelvane"), QStringLiteral("tobrin")}) {
+    for (const QString& name : {QStringLiteral("kelvane"), QStringLiteral("tobrin")}) {
         const QByteArray n = name.toLatin1();
         QTest::addRow("%s, no DISPLAY", n.constData()) << name << QString() << QString() << en << unset;
         QTest::addRow("%s, no DISPLAY, xcb asked for", n.constData())
