@@ -334,33 +334,10 @@ qsizetype firstInvalidUtf8(const QByteArray& bytes)
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
-        const uchar b = p[i];
-        int more = 0;
-        uchar low = 0x80;
-        uchar high = 0xBF;
-        if (b < 0x80)
-            more = 0;
-        else if (b >= 0xC2 && b <= 0xDF)
-            more = 1;
-        else if (b >= 0xE0 && b <= 0xEF) {
-            more = 2;
-            low = b == 0xE0 ? 0xA0 : 0x80;
-            high = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            more = 3;
-            low = b == 0xF0 ? 0x90 : 0x80;
-            high = b == 0xF4 ? 0x8F : 0xBF;
-        } else {
+        const int length = runtime::utf8SequenceAt(p + i, n - i);
+        if (length == 0)
             return i;
-        }
-        if (i + more >= n && more > 0)
-            return i;
-        for (int k = 1; k <= more; ++k) {
-            const uchar c = p[i + k];
-            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
-                return i;
-        }
-        i += 1 + more;
+        i += length;
     }
     return n;
 }
