@@ -7,6 +7,7 @@
 #include "pieceindex.h"
 
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace kelvane {
 
@@ -30,6 +32,14 @@ const char* const kHeld = "kelvanePieces";
 bool blank(QChar c)
 {
     return c.isSpace() && c != QChar::Nbsp && c != u'\u2007' && c != u'\u202F';
+}
+
+// A letter or sign of the Latin and Greek blocks: no cluster goes on
+// across two of them.
+bool plain(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x300 && u != u'\r') || (u >= 0x370 && u < 0x400) || (u >= 0x1F00 && u < 0x2000);
 }
 
 } // namespace
@@ -46,15 +56,36 @@ void LinePieces::setBound(int characters)
 
 qsizetype LinePieces::cutAfter(QStringView text, qsizetype from, qsizetype end, int bound)
 {
-    qsizetype at = std::min(from + bound, end);
-    for (qsizetype i = at; i > from + bound / 2; --i)
-        if (blank(text[i - 1]))
-            return i;
-    // Else anywhere but inside a surrogate pair or before a combining mark,
-    // which would stand alone at the start of its piece.
-    while (at > from + 1 && ((text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) || text[at].isMark()))
-        --at;
-    return at;
+    const qsizetype at = from + bound;
+    if (at >= end)
+        return end;
+    // Clusters counted from the start of the piece, which is a cut and so
+    // where one starts; the character after `at` tells whether one goes on
+    // there. Asked only where the characters are not plain ones.
+    std::optional<QTextBoundaryFinder> clusters;
+    auto clusterEnds = [&](qsizetype p) {
+        if (plain(text[p - 1]) && plain(text[p]))
+            return true;
+        if (!clusters)
+            clusters.emplace(QTextBoundaryFinder::Grapheme, text.constData() + from, std::min(end, at + 2) - from);
+        clusters->setPosition(p - from);
+        return clusters->isAtBoundary();
+    };
+    qsizetype last = -1;
+    for (qsizetype p = at; p > from + bound / 2; --p) {
+        if (!clusterEnds(p))
+            continue;
+        if (blank(text[p - 1]))
+            return p;
+        if (last < 0)
+            last = p;
+    }
+    if (last >= 0)
+        return last;
+    // No cluster ends in the second half (a run of marks): at the bound
+    // all the same, so that no piece is shorter than half of it, but never
+    // inside a surrogate pair.
+    return text[at].isLowSurrogate() && text[at - 1].isHighSurrogate() ? at - 1 : at;
 }
 
 std::vector<LinePieces::Cut> LinePieces::cuts(QStringView text)

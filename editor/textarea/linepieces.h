@@ -38,9 +38,12 @@ public:
     // For tests: small texts reach a small bound. Any thread may read it.
     static void setBound(int characters);
 
-    // Where a piece starting at `from` of a line ending at `end` ends: after
-    // the last blank of its second half, or else at the bound, never inside
-    // a surrogate pair nor before a combining mark.
+    // Where a piece starting at `from` of a line ending at `end` ends: at
+    // the end of a cluster of characters (a letter with its marks, a flag,
+    // an emoji sequence) in its second half, the last after a blank or else
+    // the last one; where none ends there, at the bound (never inside a
+    // surrogate pair), so that no piece but a line's last is shorter than
+    // half the bound.
     static qsizetype cutAfter(QStringView text, qsizetype from, qsizetype end, int bound);
 
     // A break to put in a text before text[at], which then has `breaks`

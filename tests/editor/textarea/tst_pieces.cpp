@@ -143,6 +143,34 @@ void tst_pieces::longLinesAreCutWhereTheyMayWrap_data()
         << (QStringLiteral("abcdefg|") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("hij"));
     QTest::newRow("never before a combining mark")
         << QStringLiteral("abcdefge\u0301\u0301hij") << QStringLiteral("abcdefg|e\u0301\u0301hij");
+    QTest::newRow("a mark after a blank stays with it")
+        << QStringLiteral("abcdef \u0301gh") << QStringLiteral("abcdef \u0301|gh");
+    // A run of marks: whole while a cluster ends in the second half of the
+    // piece, else cut at the bound, never into pieces shorter than half.
+    const QString e = QStringLiteral("e");
+    auto marks = [](int n) { return QString(n, QChar(0x0301)); };
+    QTest::newRow("one mark") << QStringLiteral("abcdefge\u0301hij") << QStringLiteral("abcdefg|e\u0301hij");
+    QTest::newRow("marks: bound - 1") << (QStringLiteral("abcde") + e + marks(7))
+                                      << (QStringLiteral("abcde|") + e + marks(7));
+    QTest::newRow("marks: bound") << (QStringLiteral("abcde") + e + marks(8))
+                                  << (QStringLiteral("abcde|") + e + marks(7) + u'|' + marks(1));
+    QString cutRun = e + marks(7);
+    for (int i = 1; i < 10; ++i)
+        cutRun += u'|' + marks(8);
+    QTest::newRow("marks: 10 x bound") << (e + marks(80)) << (cutRun + u'|' + marks(1));
+    QTest::newRow("supplementary marks: at the bound, whole pairs")
+        << (e + QString::fromUcs4(U"\U0001D167").repeated(8))
+        << (e + QString::fromUcs4(U"\U0001D167").repeated(3) + u'|' + QString::fromUcs4(U"\U0001D167").repeated(4)
+            + u'|' + QString::fromUcs4(U"\U0001D167"));
+    // Clusters of characters outside the first plane at the cut.
+    for (const auto& [name, cluster] :
+         {std::pair{"a flag", U"\U0001F1EC\U0001F1F7"}, std::pair{"a skin tone", U"\U0001F44D\U0001F3FD"},
+          std::pair{"a joiner sequence", U"\U0001F468\u200D\U0001F469"},
+          std::pair{"a supplementary mark", U"e\U0001D167"}}) {
+        const QString c = QString::fromUcs4(cluster);
+        const QString before = QStringLiteral("abcdefg").left(8 - c.size() / 2 - 1);
+        QTest::newRow(name) << (before + c + QStringLiteral("hi")) << (before + u'|' + c + QStringLiteral("hi"));
+    }
     QTest::newRow("each line of its own, every line end kept")
         << QStringLiteral("abcdefghij\r\nklmnopqrst\ruvwxyz012\n3")
         << QStringLiteral("abcdefgh|ij/klmnopqr|st/uvwxyz01|2/3");
