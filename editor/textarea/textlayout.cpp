@@ -151,21 +151,16 @@ void TextLayout::forget(int from, int to, bool clear) const
     }
 }
 
-void TextLayout::reindex() const
-{
-    m_heights.assign(m_paragraphs.size(), [this](size_t i) { return m_paragraphs[i].height; });
-}
-
 void TextLayout::rebuild()
 {
     forget(0, INT_MAX);
-    m_paragraphs.clear();
-    m_paragraphs.reserve(size_t(m_doc->blockCount()));
-    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
-        Paragraph p;
+    QTextBlock b = m_doc->begin();
+    m_paragraphs.assign(m_doc->blockCount(), [&b](int, Paragraph& p) {
+        p = Paragraph();
         p.length = b.length();
-        m_paragraphs.push_back(p);
-    }
+        b = b.next();
+        return qint64(0);
+    });
     reestimate();
 }
 
@@ -174,12 +169,11 @@ void TextLayout::reestimate()
 {
     forget(0, INT_MAX);
     measure();
-    for (Paragraph& p : m_paragraphs) {
-        p.height = estimate(p.length);
+    m_paragraphs.forEach([this](Paragraph& p, qint64& height) {
+        height = estimate(p.length);
         p.wide = 0;
-    }
+    });
     m_wide.clear();
-    reindex();
 }
 
 void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -203,12 +197,12 @@ void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             rebuild();
         } else {
             bool wasShown = false;
-            for (int n = first; n < first + old; ++n)
-                wasShown |= m_paragraphs[size_t(n)].used != 0;
+            m_paragraphs.forRange(first, first + old, [&](Paragraph& p) {
+                wasShown |= p.used != 0;
+                setWide(p, 0);
+            });
             // Numbered as they were: the blocks are gone or changed.
             forget(first, first + old, false);
-            for (int n = first; n < first + old; ++n)
-                setWide(m_paragraphs[size_t(n)], 0);
             // What lines the changed paragraphs kept are no longer theirs:
             // a split or joined one keeps them at either end.
             if (fresh <= 64) {
@@ -221,26 +215,13 @@ void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             const int shift = fresh - old;
             for (int& n : m_shown)
                 n += n >= first + old ? shift : 0;
-            std::vector<Paragraph, MappedAllocator<Paragraph>> made;
-            made.reserve(size_t(fresh));
             QTextBlock b = head;
-            for (int i = 0; i < fresh && b.isValid(); ++i, b = b.next()) {
-                Paragraph p;
-                p.length = b.length();
-                p.height = estimate(p.length);
-                made.push_back(p);
-            }
-            const auto at = m_paragraphs.begin() + first;
-            if (shift == 0) {
-                for (int i = 0; i < fresh; ++i) {
-                    m_heights.add(first + i, made[size_t(i)].height - at[i].height);
-                    at[i] = made[size_t(i)];
-                }
-            } else {
-                m_paragraphs.erase(at, at + old);
-                m_paragraphs.insert(m_paragraphs.begin() + first, made.begin(), made.end());
-                reindex();
-            }
+            m_paragraphs.replace(first, old, fresh, [&](int, Paragraph& p) {
+                p = Paragraph();
+                p.length = b.isValid() ? b.length() : 1;
+                b = b.next();
+                return estimate(p.length);
+            });
             // A change where the user works is laid out at once, as the
             // toolkit does, so that no estimate stands in for what was shown.
             if (wasShown && fresh <= 64) {
@@ -355,11 +336,11 @@ bool TextLayout::layOutBlock(const QTextBlock& block, int number) const
     }
     p.used = ++m_clock;
     const qint64 height = y - top;
-    if (height == p.height)
+    const qint64 was = m_paragraphs.height(number);
+    if (height == was)
         return false;
-    m_changes.push_back({top, p.height, height});
-    m_heights.add(number, height - p.height);
-    p.height = height;
+    m_changes.push_back({top, was, height});
+    m_paragraphs.setHeight(number, height);
     m_sizeChanged = true;
     return true;
 }
@@ -414,7 +395,7 @@ void TextLayout::layOut(qreal top, qreal bottom) const
         return;
     m_keepFrom = m_clock + 1;
     bool moved = false;
-    int n = m_heights.at(fixed(top) - m_geometry.top);
+    int n = m_paragraphs.at(fixed(top) - m_geometry.top);
     for (QTextBlock b = m_doc->findBlockByNumber(n); b.isValid() && n < int(m_paragraphs.size());
          b = b.next(), ++n) {
         if (real(topOf(n)) > bottom)
@@ -484,10 +465,11 @@ void TextLayout::notify() const
 // naturalTextRect does not give: the glyphs' own boxes where they stand. Ink
 // that reached farther than the paragraph's ever did is painted again, since
 // the paint that drew it may have covered less than it.
-void TextLayout::noteInk(Paragraph& p, const QTextLayout* tl, qreal from, qreal to, const QRectF& painted)
+void TextLayout::noteInk(Paragraph& p, qint64 fixedHeight, const QTextLayout* tl, qreal from, qreal to,
+                         const QRectF& painted)
 {
     const QPointF at = tl->position();
-    const qreal height = real(p.height);
+    const qreal height = real(fixedHeight);
     qreal top = 0;
     qreal bottom = height;
     for (int i = 0; i < tl->lineCount(); ++i) {
@@ -534,11 +516,8 @@ void TextLayout::noteInk(Paragraph& p, const QTextLayout* tl, qreal from, qreal 
 
 QString TextLayout::mismatch() const
 {
-    if (int(m_paragraphs.size()) != m_doc->blockCount() || m_heights.size() != m_doc->blockCount())
-        return QStringLiteral("%1 paragraphs, %2 heights, %3 blocks")
-            .arg(m_paragraphs.size())
-            .arg(m_heights.size())
-            .arg(m_doc->blockCount());
+    if (m_paragraphs.size() != m_doc->blockCount())
+        return QStringLiteral("%1 paragraphs, %2 blocks").arg(m_paragraphs.size()).arg(m_doc->blockCount());
     qint64 sum = 0;
     int used = 0;
     int n = 0;
@@ -546,9 +525,9 @@ QString TextLayout::mismatch() const
         const Paragraph& p = m_paragraphs[size_t(n)];
         if (p.length != b.length())
             return QStringLiteral("paragraph %1: length %2, not %3").arg(n).arg(p.length).arg(b.length());
-        if (m_heights.before(n) != sum)
-            return QStringLiteral("paragraph %1: top %2, not %3").arg(n).arg(m_heights.before(n)).arg(sum);
-        sum += p.height;
+        if (m_paragraphs.before(n) != sum)
+            return QStringLiteral("paragraph %1: top %2, not %3").arg(n).arg(m_paragraphs.before(n)).arg(sum);
+        sum += m_paragraphs.height(n);
         if (p.used == 0)
             continue;
         ++used;
@@ -569,7 +548,7 @@ QSizeF TextLayout::documentSize() const
     const Geometry& g = m_geometry;
     const qint64 widest = m_wide.empty() ? 0 : *m_wide.rbegin();
     const qint64 width = std::max(contentWidth(), widest) + g.left + g.right;
-    return QSizeF(real(width), real(g.top + m_heights.total() + g.bottom));
+    return QSizeF(real(width), real(g.top + m_paragraphs.total() + g.bottom));
 }
 
 QRectF TextLayout::frameBoundingRect(QTextFrame* frame) const
@@ -598,7 +577,7 @@ int TextLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) cons
 {
     if (m_paragraphs.empty())
         return -1;
-    int number = std::max(0, m_heights.at(fixed(point.y()) - m_geometry.top) - 1);
+    int number = std::max(0, m_paragraphs.at(fixed(point.y()) - m_geometry.top) - 1);
     QTextBlock block = m_doc->findBlockByNumber(number);
     int position = block.position();
     bool inside = false;
@@ -654,14 +633,14 @@ void TextLayout::layOutAround(const QTextBlock& block, qreal above, qreal below)
     int n = number;
     for (QTextBlock b = block; b.isValid() && reach <= fixed(above); b = b.previous(), --n) {
         moved |= use(b, n);
-        reach += m_paragraphs[size_t(n)].height;
+        reach += m_paragraphs.height(n);
     }
     reach = 0;
     n = number;
     for (QTextBlock b = block; b.isValid() && n < int(m_paragraphs.size()) && reach <= fixed(below);
          b = b.next(), ++n) {
         moved |= use(b, n);
-        reach += m_paragraphs[size_t(n)].height;
+        reach += m_paragraphs.height(n);
     }
     settle(moved);
 }
@@ -685,7 +664,7 @@ void TextLayout::draw(QPainter* painter, const PaintContext& context)
                              .adjusted(real(m_geometry.clipLeft), 0, -real(m_geometry.clipRight), 0);
     const QRectF lineClip = context.clip.isValid() ? (context.clip & frame) : frame;
 
-    int n = m_heights.at(fixed(from) - m_geometry.top);
+    int n = m_paragraphs.at(fixed(from) - m_geometry.top);
     for (QTextBlock bl = m_doc->findBlockByNumber(n); bl.isValid(); bl = bl.next(), ++n) {
         const QTextLayout* tl = bl.layout();
         QRectF r = tl->boundingRect();
@@ -732,7 +711,7 @@ void TextLayout::draw(QPainter* painter, const PaintContext& context)
         painter->setPen(context.palette.color(QPalette::Text));
         // The layout draws the lines that the rectangle holds: those whose
         // ink reaches into it too.
-        noteInk(p, tl, lineClip.top() - p.inkBelow, lineClip.bottom() + p.inkAbove, clip);
+        noteInk(p, m_paragraphs.height(n), tl, lineClip.top() - p.inkBelow, lineClip.bottom() + p.inkAbove, clip);
         const QRectF inked = lineClip.adjusted(0, -p.inkBelow, 0, p.inkAbove);
         tl->draw(painter, QPointF(), selections, inked);
         if (!selections.isEmpty() && (p.inkAbove > 0 || p.inkBelow > 0)) {

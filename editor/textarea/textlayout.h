@@ -70,8 +70,8 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    // Its height (1/64 px, as the toolkit's layout counts) is in the index.
     struct Paragraph {
-        qint64 height = 0; // 1/64 px, as the toolkit's layout counts
         int length = 1;
         quint32 used = 0; // when last laid out or used; 0: not laid out
         qint32 wide = 0; // its widest line, 1/64 px, when wider than the page
@@ -96,7 +96,6 @@ private:
     qint64 estimate(int length) const;
     void rebuild();
     void reestimate();
-    void reindex() const;
     // True when its height changed.
     bool layOutBlock(const QTextBlock& block, int number) const;
     void ensureLaidOut(const QTextBlock& block, int number) const;
@@ -108,17 +107,16 @@ private:
     void drop(int number) const;
     void keepWithinBounds() const;
     void forget(int from, int to, bool clear = true) const;
-    qint64 topOf(int number) const { return m_geometry.top + m_heights.before(number); }
+    qint64 topOf(int number) const { return m_geometry.top + m_paragraphs.before(number); }
     qint64 contentWidth() const;
     qint64 frameWidth() const;
     void notify() const;
-    void noteInk(Paragraph& p, const QTextLayout* tl, qreal from, qreal to, const QRectF& painted);
+    void noteInk(Paragraph& p, qint64 height, const QTextLayout* tl, qreal from, qreal to, const QRectF& painted);
 
     QTextDocument* m_doc;
     Geometry m_geometry;
     int m_cursorWidth = 1;
-    mutable std::vector<Paragraph, MappedAllocator<Paragraph>> m_paragraphs;
-    mutable HeightIndex m_heights;
+    mutable HeightIndex<Paragraph> m_paragraphs;
     mutable std::vector<int> m_shown; // paragraphs with a layout
     mutable qsizetype m_shownCharacters = 0;
     mutable quint32 m_clock = 0;

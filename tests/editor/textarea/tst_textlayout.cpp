@@ -612,32 +612,88 @@ void tst_textlayout::repaintsCoverTheInk()
     }
 }
 
+// Against a plain array of the same paragraphs: heights changed, and
+// paragraphs put in and taken out, few and many, within a chunk and across
+// chunks, down to none.
 void tst_textlayout::heightIndex()
 {
     QRandomGenerator random(17);
-    for (int n : {1, 2, 7, 64, 1000}) {
-        std::vector<qint64> h(static_cast<size_t>(n), 0);
-        for (qint64& x : h)
-            x = random.bounded(1, 500);
-        HeightIndex index;
-        index.assign(h.size(), [&h](size_t i) { return h[i]; });
-        for (int step = 0; step < 4000 / n + 5; ++step) {
-            const int i = int(random.bounded(n));
-            const qint64 d = random.bounded(200);
-            h[size_t(i)] += d;
-            index.add(i, d);
-            qint64 sum = 0;
-            for (int k = 0; k < n; ++k) {
-                QCOMPARE(index.before(k), sum);
-                QCOMPARE(index.at(sum), k);
-                QCOMPARE(index.at(sum + h[size_t(k)] - 1), k);
-                sum += h[size_t(k)];
-            }
-            QCOMPARE(index.total(), sum);
+    struct Model {
+        int value;
+        qint64 height;
+    };
+    std::vector<Model> model;
+    HeightIndex<int> index;
+    int next = 0;
+    auto check = [&] {
+        QCOMPARE(index.size(), int(model.size()));
+        qint64 sum = 0;
+        const int n = int(model.size());
+        for (int k = 0; k < n; ++k) {
+            const Model& m = model[size_t(k)];
+            if (index[size_t(k)] != m.value || index.height(k) != m.height || index.before(k) != sum)
+                QFAIL(qPrintable(QStringLiteral("paragraph %1 of %2: %3, %4 high at %5, not %6, %7 high at %8")
+                                     .arg(k).arg(n).arg(index[size_t(k)]).arg(index.height(k))
+                                     .arg(index.before(k)).arg(m.value).arg(m.height).arg(sum)));
+            // The last paragraph whose top is at or above a height.
+            int last = k;
+            while (last + 1 < n && model[size_t(last)].height == 0)
+                ++last;
+            QCOMPARE(index.at(sum), last);
+            if (m.height > 0)
+                QCOMPARE(index.at(sum + m.height - 1), k);
+            sum += m.height;
+        }
+        QCOMPARE(index.total(), sum);
+        if (n > 0) {
             QCOMPARE(index.at(sum + 5), n - 1);
             QCOMPARE(index.at(-3), 0);
+        } else {
+            QCOMPARE(index.at(0), -1);
         }
+    };
+    auto replace = [&](int first, int old, int fresh) {
+        std::vector<Model> made;
+        bool inOrder = true;
+        index.replace(first, old, fresh, [&](int i, int& value) {
+            value = next++;
+            const qint64 h = random.bounded(8) == 0 ? 0 : random.bounded(1, 500);
+            inOrder &= int(made.size()) == i;
+            made.push_back({value, h});
+            return h;
+        });
+        QVERIFY(inOrder);
+        QCOMPARE(int(made.size()), fresh);
+        model.erase(model.begin() + first, model.begin() + first + old);
+        model.insert(model.begin() + first, made.begin(), made.end());
+    };
+    index.assign(3000, [&](int, int& value) {
+        value = next++;
+        model.push_back({value, 64});
+        return qint64(64);
+    });
+    check();
+    for (int step = 0; step < 300; ++step) {
+        const int n = int(model.size());
+        const int first = int(random.bounded(n + 1));
+        const int kind = int(random.bounded(10));
+        if (kind < 3 && n > 0) {
+            const int at = int(random.bounded(n));
+            model[size_t(at)].height = random.bounded(1, 900);
+            index.setHeight(at, model[size_t(at)].height);
+        } else if (kind < 6) {
+            // A key: one paragraph made two, two made one, one changed.
+            const int old = std::min(n - first, int(random.bounded(3)));
+            replace(first, old, int(random.bounded(3)));
+        } else if (kind < 9) {
+            replace(first, int(random.bounded(n - first + 1)), int(random.bounded(2500)));
+        } else {
+            replace(0, n, step % 2 == 0 ? 0 : int(random.bounded(4000)));
+        }
+        if (step % 10 == 0 || kind == 9)
+            check();
     }
+    check();
 }
 
 QTEST_MAIN(tst_textlayout)
