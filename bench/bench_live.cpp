@@ -30,6 +30,16 @@
 //   pieces      the first Find at the end and a screen reader's question at
 //               the end of 50 MB with one long line in its middle, against
 //               the same without it: positions that count the line's pieces
+//   keys        Enter, Backspace and a letter in the middle of 20 MB of
+//               empty lines and of 50 MB of "a\n", straight after Open
+//   whole       commands on the whole text (select all + Delete and its
+//               Undo, a size, a font, bold, Center, a paste of 20 MB) in
+//               50 MB of ordinary text and in 20 MB of empty lines, against
+//               the same edit in a QTextEdit with the toolkit's own layout;
+//               beside them the edit alone in a document with no layout,
+//               the toolkit's part of ours
+//   clusters    Page Down held and a key in 10 MB of clusters of "a" and
+//               4000 combining marks
 //   exit        from the answer Yes to Exit until the process is gone
 //   bound       16 MiB in one line, of words and of the costliest text to
 //               lay out, cut into pieces of 4 to 32 Ki: Open, Ctrl+End and
@@ -38,11 +48,13 @@
 //
 //   bench_live [runs] [group...]   3 runs unless given; every group unless
 //                         named (lines, open, find, save, ten, cancel, moves,
-//                         pieces, exit, bound); the platform is Qt's choice (QT_QPA_PLATFORM),
+//                         pieces, keys, whole, clusters, exit, bound); the platform is Qt's choice
+//                         (QT_QPA_PLATFORM),
 //                         so run it on a real display too
 
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
+#include "editor/fontbox.h"
 #include "editor/frmmain.h"
 #include "editor/textarea/linepieces.h"
 #include "editor/textarea/richtextbox.h"
@@ -57,6 +69,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,6 +84,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -419,6 +433,129 @@ int runCase(const QStringList& a)
             // The move shown.
             view->repaint();
         });
+    } else if (op == QLatin1String("edit")) {
+        // side: "<who>:<command>", who ours, floor (a QTextEdit) or bare
+        // (a document with no layout).
+        const QString who = side.section(u':', 0, 0);
+        const QString command = side.section(u':', 1);
+        const QString pasted =
+            command == QLatin1String("paste") ? QString::fromUtf8(bench::mixedText(qsizetype(20) << 20)) : QString();
+        QTextCharFormat size20;
+        size20.setFontPointSize(20);
+        QTextCharFormat font;
+        font.setFontFamilies({QStringLiteral("DejaVu Serif")});
+        font.setFontPointSize(14);
+        font.setFontWeight(QFont::Bold);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        // The toolkit's edit of the whole text on a cursor of the document.
+        auto toolkitEdit = [&](QTextDocument* doc, QTextCursor c, bool& handled) {
+            handled = true;
+            c.select(QTextCursor::Document);
+            if (command == QLatin1String("delete"))
+                c.removeSelectedText();
+            else if (command == QLatin1String("undo"))
+                doc->undo();
+            else if (command == QLatin1String("size"))
+                c.mergeCharFormat(size20);
+            else if (command == QLatin1String("font"))
+                c.mergeCharFormat(font);
+            else if (command == QLatin1String("bold"))
+                c.mergeCharFormat(bold);
+            else if (command == QLatin1String("center")) {
+                QTextBlockFormat f;
+                f.setAlignment(Qt::AlignHCenter);
+                c.mergeBlockFormat(f);
+            } else if (command == QLatin1String("paste")) {
+                c.setPosition(doc->characterCount() / 2);
+                c.insertText(pasted);
+            } else
+                handled = false;
+        };
+        if (who == QLatin1String("ours")) {
+            Window win;
+            win.open(in);
+            kelvane::RichTextBox* box = win.w.txtkeimeno;
+            box->setFocus();
+            QWidget* view = box->viewport();
+            auto key = [box](Qt::Key k) { QTest::keyClick(box, k, Qt::NoModifier); };
+            QAction* center = nullptr;
+            for (QAction* b : win.w.tlb1->actions())
+                if (b->data().toString() == QLatin1String("Center"))
+                    center = b;
+            kelvane::setFontPresenter([](const kelvane::FontValues& start, qint32) {
+                kelvane::FontValues v = start;
+                v.name = QStringLiteral("DejaVu Serif");
+                v.size = 14;
+                v.bold = true;
+                return std::optional<kelvane::FontValues>(v);
+            });
+            if (command == QLatin1String("paste"))
+                QGuiApplication::clipboard()->setText(pasted);
+            if (command == QLatin1String("enter") || command == QLatin1String("backspace") ||
+                command == QLatin1String("letter") || command == QLatin1String("paste")) {
+                QTextCursor c(box->document());
+                c.setPosition(box->document()->characterCount() / 2);
+                box->setTextCursor(c);
+            } else {
+                box->selectAll();
+            }
+            if (command == QLatin1String("undo"))
+                box->setSelText(QString());
+            idle(300);
+            measured("edit", meter, [&] {
+                if (command == QLatin1String("enter"))
+                    key(Qt::Key_Return);
+                else if (command == QLatin1String("backspace"))
+                    key(Qt::Key_Backspace);
+                else if (command == QLatin1String("letter"))
+                    key(Qt::Key_A);
+                else if (command == QLatin1String("delete"))
+                    key(Qt::Key_Delete);
+                else if (command == QLatin1String("undo"))
+                    box->undo();
+                else if (command == QLatin1String("size"))
+                    win.w.mnusizes.at(6)->trigger();
+                else if (command == QLatin1String("font"))
+                    win.w.mnufontname->trigger();
+                else if (command == QLatin1String("bold"))
+                    win.w.mnufontbold->trigger();
+                else if (command == QLatin1String("center"))
+                    center->trigger();
+                else if (command == QLatin1String("paste"))
+                    win.w.mnupaste->trigger();
+                view->repaint();
+            });
+            put("edit.paragraphs", box->document()->blockCount());
+        } else if (who == QLatin1String("floor")) {
+            Floor f;
+            f.edit.setPlainText(decode(in));
+            if (command == QLatin1String("undo")) {
+                QTextCursor all = f.edit.textCursor();
+                all.select(QTextCursor::Document);
+                all.removeSelectedText();
+            }
+            idle(300);
+            bool handled = false;
+            measured("edit", meter, [&] {
+                toolkitEdit(f.edit.document(), f.edit.textCursor(), handled);
+                f.edit.viewport()->repaint();
+            });
+            if (!handled)
+                return 2;
+        } else {
+            QTextDocument doc;
+            doc.setPlainText(decode(in));
+            if (command == QLatin1String("undo")) {
+                QTextCursor all(&doc);
+                all.select(QTextCursor::Document);
+                all.removeSelectedText();
+            }
+            bool handled = false;
+            measured("edit", meter, [&] { toolkitEdit(&doc, QTextCursor(&doc), handled); });
+            if (!handled)
+                return 2;
+        }
     } else if (op == QLatin1String("exit")) {
         auto* win = new Window;
         win->open(in);
@@ -743,6 +880,73 @@ int main(int argc, char** argv)
         row("a long line in 50 MB: reader at the end", median(ours["move.ms"]), median(floor["move.ms"]), "ms");
         row("a long line in 50 MB: reader, longest stall", median(ours["move.stall"]), median(floor["move.stall"]),
             "ms");
+    }
+    // A text of many paragraphs, written once for the groups that use it.
+    auto manyLines = [&](const char* name, const QByteArray& line, qsizetype mb) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        if (!QFile::exists(path))
+            write(path, line.repeated(qsizetype(mb << 20) / line.size()));
+        return path;
+    };
+    if (wanted("keys")) {
+        struct Text {
+            const char* name;
+            QString path;
+        };
+        const Text texts[] = {{"20 MB of empty lines", manyLines("empty.txt", "\n", 20)},
+                              {"50 MB of \"a\\n\"", manyLines("a.txt", "a\n", 50)}};
+        for (const Text& t : texts)
+            for (const char* command : {"enter", "backspace", "letter"}) {
+                Figures f;
+                for (int i = 0; i < runs; ++i)
+                    child({QStringLiteral("edit"), QStringLiteral("ours:") + QLatin1String(command), t.path, warm, out},
+                          f);
+                const QByteArray tag = QByteArray(t.name) + ": " + command + " in the middle";
+                row((tag + ": total").constData(), median(f["edit.ms"]), -1, "ms");
+                row((tag + ": longest stall").constData(), median(f["edit.stall"]), -1, "ms");
+            }
+    }
+    if (wanted("whole")) {
+        struct Text {
+            const char* name;
+            QString path;
+        };
+        const Text texts[] = {{"50 MB ordinary", big}, {"20 MB of empty lines", manyLines("empty.txt", "\n", 20)}};
+        for (const Text& t : texts)
+            for (const char* command : {"delete", "undo", "size", "font", "bold", "center", "paste"}) {
+                Figures ours, floor, bare;
+                for (int i = 0; i < runs; ++i) {
+                    child({QStringLiteral("edit"), QStringLiteral("ours:") + QLatin1String(command), t.path, warm, out},
+                          ours);
+                    child({QStringLiteral("edit"), QStringLiteral("floor:") + QLatin1String(command), t.path, warm,
+                           out},
+                          floor);
+                    child({QStringLiteral("edit"), QStringLiteral("bare:") + QLatin1String(command), t.path, warm, out},
+                          bare);
+                }
+                const QByteArray tag = QByteArray(t.name) + ": " + command;
+                row((tag + " (floor: QTextEdit): total").constData(), median(ours["edit.ms"]),
+                    median(floor["edit.ms"]), "ms");
+                row((tag + " (floor: QTextEdit): stall").constData(), median(ours["edit.stall"]),
+                    median(floor["edit.stall"]), "ms");
+                row((tag + " (vs the edit, no layout)").constData(), median(ours["edit.ms"]), median(bare["edit.ms"]),
+                    "ms");
+            }
+    }
+    if (wanted("clusters")) {
+        QByteArray cluster = "a";
+        for (int i = 0; i < 4000; ++i)
+            cluster += "\xCC\x81";
+        const QString path = manyLines("clusters.txt", cluster, 10);
+        for (const auto& [move, what] : {std::pair{"pagedown", "Page Down held (30)"}, std::pair{"type", "a key typed"},
+                                         std::pair{"ctrlend", "Ctrl+End"}}) {
+            Figures f;
+            for (int i = 0; i < runs; ++i)
+                child({QStringLiteral("move"), QString::fromLatin1(move), path, warm, out}, f);
+            const QByteArray tag = QByteArray("10 MB of 4000-mark clusters: ") + what;
+            row((tag + ": total").constData(), median(f["move.ms"]), -1, "ms");
+            row((tag + ": longest stall").constData(), median(f["move.stall"]), -1, "ms");
+        }
     }
     if (wanted("exit")) {
         Figures f;

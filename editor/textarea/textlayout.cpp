@@ -109,6 +109,10 @@ void TextLayout::measure()
     g.lineHeight = qint64(qCeil(metrics.ascent() + metrics.descent() + metrics.leading())) * 64;
     g.charWidth = std::max<qreal>(metrics.averageCharWidth(), 1);
     m_geometry = g;
+    // Once, not for each of millions of paragraphs.
+    const qint64 width = contentWidth();
+    if (g.page >= 0 && width > 0 && m_doc->defaultTextOption().wrapMode() != QTextOption::NoWrap)
+        m_geometry.across = std::max<qreal>(real(width) / g.charWidth, 1);
 }
 
 qint64 TextLayout::frameWidth() const
@@ -125,11 +129,8 @@ qint64 TextLayout::contentWidth() const
 qint64 TextLayout::estimate(int length) const
 {
     qint64 lines = 1;
-    const qint64 width = contentWidth();
-    if (m_geometry.page >= 0 && width > 0 && m_doc->defaultTextOption().wrapMode() != QTextOption::NoWrap) {
-        const qreal across = real(width) / m_geometry.charWidth;
-        lines = std::max<qint64>(1, qint64(std::ceil(qreal(length - 1) / std::max<qreal>(across, 1))));
-    }
+    if (m_geometry.across > 0)
+        lines = std::max<qint64>(1, qint64(std::ceil(qreal(length - 1) / m_geometry.across)));
     return lines * m_geometry.lineHeight;
 }
 

@@ -88,6 +88,7 @@ private:
         qint64 page = -1; // below 0: no page width, no wrap
         qint64 lineHeight = 64;
         qreal charWidth = 8;
+        qreal across = 0; // average characters a line holds; 0: no wrap
     };
     struct Change {
         qint64 top, oldHeight, newHeight;
