@@ -53,6 +53,43 @@ public:
     void replace(int first, int old, int fresh, F make)
     {
         Q_ASSERT(first >= 0 && old >= 0 && fresh >= 0 && first + old <= m_count);
+        // As many as there were are written over them where they are (a
+        // format of the whole text moves nothing); the rest come or go.
+        const int same = std::min(old, fresh);
+        overwrite(first, same, make);
+        if (old == fresh)
+            return;
+        insert(first + same, old - same, fresh - same, [&make, same](int i, T& value) { return make(same + i, value); });
+    }
+
+private:
+    template <class F>
+    void overwrite(int first, int n, F make)
+    {
+        if (n == 0)
+            return;
+        auto [c, o] = locate(first);
+        qint64 delta = 0;
+        for (int i = 0; i < n; ++i, ++o) {
+            Chunk* chunk = m_chunks[size_t(c)];
+            if (o == chunk->count) {
+                chunk->sum += delta;
+                update(c, 0, delta);
+                delta = 0;
+                chunk = m_chunks[size_t(++c)];
+                o = 0;
+            }
+            const qint64 was = chunk->heights[o];
+            chunk->heights[o] = make(i, chunk->values[o]);
+            delta += chunk->heights[o] - was;
+        }
+        m_chunks[size_t(c)]->sum += delta;
+        update(c, 0, delta);
+    }
+
+    template <class F>
+    void insert(int first, int old, int fresh, F make)
+    {
         if (m_chunks.empty()) {
             m_chunks.push_back(allocate());
             m_chunks.back()->count = 0;
@@ -135,6 +172,7 @@ public:
         reckon();
     }
 
+public:
     T& operator[](size_t index)
     {
         const auto [c, o] = locate(int(index));
