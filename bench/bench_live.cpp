@@ -458,8 +458,19 @@ int runCase(const QStringList& a)
                 doc->undo();
             else if (command == QLatin1String("size"))
                 c.mergeCharFormat(size20);
-            else if (command == QLatin1String("font"))
-                c.mergeCharFormat(font);
+            else if (command == QLatin1String("font")) {
+                // As the font command: name, size, bold, italic and
+                // underline one by one.
+                for (int p : {int(QTextFormat::FontFamilies), int(QTextFormat::FontPointSize),
+                              int(QTextFormat::FontWeight), int(QTextFormat::FontItalic),
+                              int(QTextFormat::TextUnderlineStyle)}) {
+                    QTextCharFormat one;
+                    one.setProperty(p, p == QTextFormat::FontItalic ? QVariant(false)
+                                       : p == QTextFormat::TextUnderlineStyle ? QVariant(int(QTextCharFormat::NoUnderline))
+                                       : font.property(p));
+                    c.mergeCharFormat(one);
+                }
+            }
             else if (command == QLatin1String("bold"))
                 c.mergeCharFormat(bold);
             else if (command == QLatin1String("center")) {
