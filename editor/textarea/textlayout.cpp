@@ -197,11 +197,12 @@ void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         if (!change.fits) {
             rebuild();
         } else {
-            bool wasShown = false;
-            m_paragraphs.forRange(first, first + old, [&](Paragraph& p) {
-                wasShown |= p.used != 0;
-                setWide(p, 0);
-            });
+            // Without a walk through them: a change of the whole text
+            // touches millions.
+            const bool wasShown = std::any_of(m_shown.begin(), m_shown.end(),
+                                              [&](int n) { return n >= first && n < first + old; });
+            if (!m_wide.empty())
+                m_paragraphs.forRange(first, first + old, [this](Paragraph& p) { setWide(p, 0); });
             // Numbered as they were: the blocks are gone or changed.
             forget(first, first + old, false);
             // What lines the changed paragraphs kept are no longer theirs:
