@@ -75,7 +75,60 @@ Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
     return alignment;
 }
 
+// What goes on a cluster of characters without starting one: combining
+// marks, joiners, variation selectors, emoji modifiers and tags.
+bool extends(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return c == 0x200C || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+    }
+}
+
 } // namespace
+
+// The toolkit shapes a cluster in time that grows with the square of its
+// length (a letter with 4000 marks: 37 ms to lay out, as much again to draw
+// and to place the caret). Split into runs of its own, each is shaped
+// alone, in time linear in the whole (2 ms); the marks still stack on the
+// letter, and the caret still passes the cluster in one step.
+void TextLayout::splitLongClusters(QTextLayout* tl, const QString& text)
+{
+    constexpr qsizetype kLong = 64;
+    QList<QTextLayout::FormatRange> runs;
+    qsizetype from = 0;
+    auto split = [&](qsizetype end) {
+        for (qsizetype at = from; end - from > kLong && at < end; at += kLong)
+            runs.append({int(at), int(std::min(kLong, end - at)), QTextCharFormat()});
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t c = text[i].unicode();
+        qsizetype next = i + 1;
+        if (QChar::isHighSurrogate(c) && next < text.size() && text[next].isLowSurrogate())
+            c = QChar::surrogateToUcs4(text[i], text[next++]);
+        if (!extends(c)) {
+            split(i);
+            from = i;
+        }
+        i = next;
+    }
+    split(text.size());
+    // A run between two splits keeps the surrogate pairs whole: a pair cut
+    // in two is drawn as two unknown characters.
+    for (QTextLayout::FormatRange& r : runs) {
+        const qsizetype end = r.start + r.length;
+        if (end < text.size() && text[end].isLowSurrogate())
+            ++r.length;
+        if (text[r.start].isLowSurrogate())
+            ++r.start, --r.length;
+    }
+    if (!runs.isEmpty() || !tl->formats().isEmpty())
+        tl->setFormats(runs);
+}
 
 TextLayout::TextLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc), m_doc(doc)
 {
@@ -261,6 +314,7 @@ bool TextLayout::layOutBlock(const QTextBlock& block, int number) const
     if (format.nonBreakableLines() || m_doc->pageSize().width() < 0)
         option.setWrapMode(QTextOption::ManualWrap);
     tl->setTextOption(option);
+    splitLongClusters(tl, block.text());
     const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
     qint64 extra = 0;

@@ -93,6 +93,7 @@ private:
     struct Change {
         qint64 top, oldHeight, newHeight;
     };
+    static void splitLongClusters(QTextLayout* tl, const QString& text);
     void measure();
     qint64 estimate(int length) const;
     void rebuild();

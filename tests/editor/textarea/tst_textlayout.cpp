@@ -222,6 +222,7 @@ private slots:
     void repaintsCoverTheInk_data();
     void repaintsCoverTheInk();
     void heightIndex();
+    void longClustersKeepTheirPlaces();
 };
 
 void tst_textlayout::sameAsTheToolkit_data()
@@ -694,6 +695,33 @@ void tst_textlayout::heightIndex()
             check();
     }
     check();
+}
+
+// A cluster of hundreds of marks is shaped in runs of its own, where the
+// marks stack as the toolkit's own runs do only roughly; the text around
+// it, each caret place and the lines stay where the toolkit puts them, and
+// the caret passes the cluster in one step.
+void tst_textlayout::longClustersKeepTheirPlaces()
+{
+    const QString cluster = QStringLiteral("a") + QString(300, QChar(0x0301));
+    const QString plain = QStringLiteral("x ") + cluster + QStringLiteral(" b\ne") + QString(90, QChar(0x0308))
+                          + QString::fromUcs4(U"\U0001D167").repeated(70) + QStringLiteral(" ok");
+    const QFont sans(QStringLiteral("DejaVu Sans"), 10);
+    Doc theirs(text(plain), false, 240, QTextOption::WordWrap, 4.0, sans);
+    Doc ours(text(plain), true, 240, QTextOption::WordWrap, 4.0, sans);
+    for (QTextBlock b = ours.doc->begin(), t = theirs.doc->begin(); b.isValid(); b = b.next(), t = t.next()) {
+        const QRectF rect = ours.doc->documentLayout()->blockBoundingRect(b);
+        QCOMPARE(rect, theirs.doc->documentLayout()->blockBoundingRect(t));
+        QVERIFY(!b.layout()->formats().isEmpty());
+        for (int i = 0; i < b.length(); ++i) {
+            QCOMPARE(b.layout()->isValidCursorPosition(i), t.layout()->isValidCursorPosition(i));
+            const QTextLine line = b.layout()->lineForTextPosition(i);
+            QCOMPARE(line.lineNumber(), t.layout()->lineForTextPosition(i).lineNumber());
+            QCOMPARE(line.cursorToX(i), t.layout()->lineForTextPosition(i).cursorToX(i));
+        }
+    }
+    QCOMPARE(ours.doc->documentLayout()->documentSize(), theirs.doc->documentLayout()->documentSize());
+    QCOMPARE(ours.doc->begin().layout()->nextCursorPosition(2), 2 + int(cluster.size()));
 }
 
 QTEST_MAIN(tst_textlayout)
