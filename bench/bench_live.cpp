@@ -918,28 +918,35 @@ int main(int argc, char** argv)
             }
     }
     if (wanted("whole")) {
+        // QTextEdit's own layout of 20 M empty lines takes minutes for each
+        // edit: there the floor is the edit with no layout only.
         struct Text {
             const char* name;
             QString path;
+            bool withFloor;
         };
-        const Text texts[] = {{"50 MB ordinary", big}, {"20 MB of empty lines", manyLines("empty.txt", "\n", 20)}};
+        const Text texts[] = {{"50 MB ordinary", big, true},
+                              {"20 MB of empty lines", manyLines("empty.txt", "\n", 20), false}};
         for (const Text& t : texts)
             for (const char* command : {"delete", "undo", "size", "font", "bold", "center", "paste"}) {
                 Figures ours, floor, bare;
                 for (int i = 0; i < runs; ++i) {
                     child({QStringLiteral("edit"), QStringLiteral("ours:") + QLatin1String(command), t.path, warm, out},
                           ours);
-                    child({QStringLiteral("edit"), QStringLiteral("floor:") + QLatin1String(command), t.path, warm,
-                           out},
-                          floor);
+                    if (t.withFloor)
+                        child({QStringLiteral("edit"), QStringLiteral("floor:") + QLatin1String(command), t.path, warm,
+                               out},
+                              floor);
                     child({QStringLiteral("edit"), QStringLiteral("bare:") + QLatin1String(command), t.path, warm, out},
                           bare);
                 }
                 const QByteArray tag = QByteArray(t.name) + ": " + command;
-                row((tag + " (floor: QTextEdit): total").constData(), median(ours["edit.ms"]),
-                    median(floor["edit.ms"]), "ms");
-                row((tag + " (floor: QTextEdit): stall").constData(), median(ours["edit.stall"]),
-                    median(floor["edit.stall"]), "ms");
+                if (t.withFloor) {
+                    row((tag + " (floor: QTextEdit): total").constData(), median(ours["edit.ms"]),
+                        median(floor["edit.ms"]), "ms");
+                    row((tag + " (floor: QTextEdit): stall").constData(), median(ours["edit.stall"]),
+                        median(floor["edit.stall"]), "ms");
+                }
                 row((tag + " (vs the edit, no layout)").constData(), median(ours["edit.ms"]), median(bare["edit.ms"]),
                     "ms");
             }
