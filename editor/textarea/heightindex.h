@@ -145,6 +145,19 @@ private:
             ++at->count;
         }
         at->resum();
+        // A chunk that filled is shared with the one it spilled into, so
+        // that the next key there finds room.
+        if (made.size() >= 2 && at->count < kChunk / 2) {
+            Chunk* full = made[made.size() - 2];
+            const int moved = (full->count - at->count) / 2;
+            at->shift(0, moved);
+            std::move(full->values + full->count - moved, full->values + full->count, at->values);
+            std::move(full->heights + full->count - moved, full->heights + full->count, at->heights);
+            full->count -= moved;
+            at->count += moved;
+            full->resum();
+            at->resum();
+        }
         for (int c = c0 + 1; c <= c1; ++c)
             release(m_chunks[size_t(c)]);
         // A short last chunk takes in the one after it where both fit.
