@@ -94,16 +94,20 @@ bool extends(char32_t c)
 // The toolkit shapes a cluster in time that grows with the square of its
 // length (a letter with 4000 marks: 37 ms to lay out, as much again to draw
 // and to place the caret). Split into runs of its own, each is shaped
-// alone, in time linear in the whole (2 ms); the marks still stack on the
-// letter, and the caret still passes the cluster in one step.
+// alone, in time linear in the whole (2 ms); past the first run the marks
+// are placed by their own widths, unshaped (a fifth of that again): they
+// stack no higher than the first run's did. The caret still passes the
+// cluster in one step.
 void TextLayout::splitLongClusters(QTextLayout* tl, const QString& text)
 {
     constexpr qsizetype kLong = 64;
     QList<QTextLayout::FormatRange> runs;
+    QTextCharFormat unshaped;
+    unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
     qsizetype from = 0;
     auto split = [&](qsizetype end) {
         for (qsizetype at = from; end - from > kLong && at < end; at += kLong)
-            runs.append({int(at), int(std::min(kLong, end - at)), QTextCharFormat()});
+            runs.append({int(at), int(std::min(kLong, end - at)), at == from ? QTextCharFormat() : unshaped});
     };
     for (qsizetype i = 0; i < text.size();) {
         char32_t c = text[i].unicode();
