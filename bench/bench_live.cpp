@@ -919,7 +919,9 @@ int main(int argc, char** argv)
     }
     if (wanted("whole")) {
         // QTextEdit's own layout of 20 M empty lines takes minutes for each
-        // edit: there the floor is the edit with no layout only.
+        // edit, and in 50 MB for all but select all + Delete (its Undo ran
+        // past 20 minutes, a size past 10): there the floor is the edit with
+        // no layout only, unless KT_BENCH_SLOW_FLOORS asks for them all.
         struct Text {
             const char* name;
             QString path;
@@ -930,10 +932,12 @@ int main(int argc, char** argv)
         for (const Text& t : texts)
             for (const char* command : {"delete", "undo", "size", "font", "bold", "center", "paste"}) {
                 Figures ours, floor, bare;
+                const bool withFloor =
+                    t.withFloor && (qEnvironmentVariableIsSet("KT_BENCH_SLOW_FLOORS") || qstrcmp(command, "delete") == 0);
                 for (int i = 0; i < runs; ++i) {
                     child({QStringLiteral("edit"), QStringLiteral("ours:") + QLatin1String(command), t.path, warm, out},
                           ours);
-                    if (t.withFloor)
+                    if (withFloor)
                         child({QStringLiteral("edit"), QStringLiteral("floor:") + QLatin1String(command), t.path, warm,
                                out},
                               floor);
@@ -941,7 +945,7 @@ int main(int argc, char** argv)
                           bare);
                 }
                 const QByteArray tag = QByteArray(t.name) + ": " + command;
-                if (t.withFloor) {
+                if (withFloor) {
                     row((tag + " (floor: QTextEdit): total").constData(), median(ours["edit.ms"]),
                         median(floor["edit.ms"]), "ms");
                     row((tag + " (floor: QTextEdit): stall").constData(), median(ours["edit.stall"]),
