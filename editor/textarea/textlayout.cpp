@@ -98,16 +98,21 @@ bool extends(char32_t c)
 // are placed by their own widths, unshaped (a fifth of that again): they
 // stack no higher than the first run's did. The caret still passes the
 // cluster in one step.
-void TextLayout::splitLongClusters(QTextLayout* tl, const QString& text)
+bool TextLayout::splitLongClusters(QTextLayout* tl, const QString& text)
 {
     constexpr qsizetype kLong = 64;
+    // Ours are told apart from the formats others put on the layout (an
+    // input method's text being composed), which stay.
+    constexpr int kClusterRun = QTextFormat::UserProperty + 0x4b54;
     QList<QTextLayout::FormatRange> runs;
-    QTextCharFormat unshaped;
+    QTextCharFormat shaped;
+    shaped.setProperty(kClusterRun, true);
+    QTextCharFormat unshaped = shaped;
     unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
     qsizetype from = 0;
     auto split = [&](qsizetype end) {
         for (qsizetype at = from; end - from > kLong && at < end; at += kLong)
-            runs.append({int(at), int(std::min(kLong, end - at)), at == from ? QTextCharFormat() : unshaped});
+            runs.append({int(at), int(std::min(kLong, end - at)), at == from ? shaped : unshaped});
     };
     for (qsizetype i = 0; i < text.size();) {
         char32_t c = text[i].unicode();
@@ -130,8 +135,15 @@ void TextLayout::splitLongClusters(QTextLayout* tl, const QString& text)
         if (text[r.start].isLowSurrogate())
             ++r.start, --r.length;
     }
-    if (!runs.isEmpty() || !tl->formats().isEmpty())
-        tl->setFormats(runs);
+    const QList<QTextLayout::FormatRange> before = tl->formats();
+    QList<QTextLayout::FormatRange> formats;
+    for (const QTextLayout::FormatRange& r : before)
+        if (!r.format.hasProperty(kClusterRun))
+            formats.append(r);
+    const bool clusters = !runs.isEmpty();
+    if (clusters || formats.size() != before.size())
+        tl->setFormats(formats + runs);
+    return clusters;
 }
 
 TextLayout::TextLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc), m_doc(doc)
@@ -318,7 +330,10 @@ bool TextLayout::layOutBlock(const QTextBlock& block, int number) const
     if (format.nonBreakableLines() || m_doc->pageSize().width() < 0)
         option.setWrapMode(QTextOption::ManualWrap);
     tl->setTextOption(option);
-    splitLongClusters(tl, block.text());
+    // A paragraph of long clusters is drawn, surveyed for ink and asked for
+    // its caret from its shaped glyphs, which the layout otherwise drops
+    // after each use and shapes again, at a cost that grows with the cluster.
+    tl->setCacheEnabled(splitLongClusters(tl, block.text()));
     const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
     qint64 extra = 0;

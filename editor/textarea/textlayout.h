@@ -93,7 +93,8 @@ private:
     struct Change {
         qint64 top, oldHeight, newHeight;
     };
-    static void splitLongClusters(QTextLayout* tl, const QString& text);
+    // Whether it split one.
+    static bool splitLongClusters(QTextLayout* tl, const QString& text);
     void measure();
     qint64 estimate(int length) const;
     void rebuild();

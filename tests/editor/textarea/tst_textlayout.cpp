@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -223,6 +224,7 @@ private slots:
     void repaintsCoverTheInk();
     void heightIndex();
     void longClustersKeepTheirPlaces();
+    void composedTextKeepsItsLook();
 };
 
 void tst_textlayout::sameAsTheToolkit_data()
@@ -722,6 +724,39 @@ void tst_textlayout::longClustersKeepTheirPlaces()
     }
     QCOMPARE(ours.doc->documentLayout()->documentSize(), theirs.doc->documentLayout()->documentSize());
     QCOMPARE(ours.doc->begin().layout()->nextCursorPosition(2), 2 + int(cluster.size()));
+}
+
+// An input method's text being composed is drawn in the formats it asks for
+// (an underline, mostly), which the toolkit puts on the paragraph's layout:
+// laying the paragraph out again, long clusters in it or not, keeps them.
+void tst_textlayout::composedTextKeepsItsLook()
+{
+    for (const QString& text : {QStringLiteral("ab"), QStringLiteral("ab a") + QString(300, QChar(0x0301))}) {
+        kelvane::RichTextBox box;
+        box.resize(400, 200);
+        box.setText(text);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        underline.setUnderlineStyle(QTextCharFormat::DashUnderline);
+        QInputMethodEvent compose(QStringLiteral("xy"), {{QInputMethodEvent::TextFormat, 0, 2, underline}});
+        QApplication::sendEvent(&box, &compose);
+        QCoreApplication::processEvents();
+        const QTextLayout* layout = box.document()->begin().layout();
+        const auto composed = [layout] {
+            for (const QTextLayout::FormatRange& r : layout->formats())
+                if (r.format.underlineStyle() == QTextCharFormat::DashUnderline)
+                    return true;
+            return false;
+        };
+        QVERIFY2(composed(), qPrintable(text.left(4)));
+        // A new width lays every paragraph out again.
+        box.resize(300, 200);
+        QCoreApplication::processEvents();
+        box.viewport()->repaint();
+        QVERIFY2(composed(), qPrintable(text.left(4)));
+    }
 }
 
 QTEST_MAIN(tst_textlayout)
