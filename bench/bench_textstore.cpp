@@ -19,10 +19,10 @@
 // a plain string through thousands of edits, and the loader against the
 // editor's own reading.
 //
-//   bench_textstore [runs] [gib|check]
+//   bench_textstore [runs] [gib|line|check]
 //       runs of each Open, 5 unless given (the operations: 4 × + 1 for the
 //       cheap ones, runs for the costly ones); gib: Open of 1 GiB only;
-//       check: the self-check only
+//       line: Open of the 16 MiB line only; check: the self-check only
 
 #include "editor/commondialog.h"
 #include "editor/filebox.h"
@@ -341,7 +341,9 @@ int runCase(const QString& side, const QString& in, const QString& warm)
                 }
                 for (Loaded& part : now)
                     store.append(std::move(part));
-                if (timed && first == 0 && (store.lineCount() > 64 || last)) {
+                // A screen's worth: more lines than it shows, or more
+                // characters than it holds.
+                if (timed && first == 0 && (store.lineCount() > 64 || store.length() > (1 << 15) || last)) {
                     drawFirstScreen(store, font, area);
                     first = clock.nsecsElapsed();
                 }
@@ -459,7 +461,7 @@ void printOpen(const char* name, const std::vector<Sample>& s)
     const Sample& to = s[1];
     const Sample& fl = s[2];
     auto row = [&](const char* what, double a, double b, double f) {
-        std::printf("%-12s %-14s %10.1f %10.1f %10.1f %7.3f %7.3f\n", name, what, a, b, f, a / f, b / f);
+        std::printf("%-12s %-14s %10.1f %10.1f %10.1f %7.3g %7.3g\n", name, what, a, b, f, a / f, b / f);
     };
     row("first screen", st.firstMs, to.firstMs, fl.firstMs);
     row("editable", st.editableMs, to.editableMs, fl.editableMs);
@@ -498,7 +500,7 @@ double medianUs(int runs, const std::function<void()>& work, const std::function
 
 void opRow(const char* file, const char* name, double store, double doc)
 {
-    std::printf("%-12s %-26s %12.1f %12.1f %9.4f\n", file, name, store, doc, store / doc);
+    std::printf("%-12s %-26s %12.1f %12.1f %9.3g\n", file, name, store, doc, store / doc);
     std::fflush(stdout);
 }
 
@@ -686,6 +688,12 @@ int main(int argc, char** argv)
         const QString in = dir.filePath(QStringLiteral("gib.txt"));
         write(in, bench::mixedText(qsizetype(1) << 30) + end);
         printOpen("1 GiB lines", measureOpen(sides, in, warm, runs));
+        return 0;
+    }
+    if (mode == "line") {
+        const QString in = dir.filePath(QStringLiteral("line.txt"));
+        write(in, longLine(qsizetype(16) << 20) + end);
+        printOpen("16 MiB line", measureOpen(sides, in, warm, runs));
         return 0;
     }
     struct File {
