@@ -238,8 +238,10 @@ void checkLoading(const QTemporaryDir& dir)
     const QByteArray utf16("\xFF\xFE\xBA\x03\n\x00", 6);
     const QByteArray lateFault = QByteArray("plain line\r\n").repeated(40) + windows1253;
     const QByteArray marks = "\xEF\xBB\xBF" + greek + "\n\xEF\xBB\xBFx";
+    const QByteArray stray = greek.repeated(8) + "\xFF\n" + greek;
     int k = 0;
-    for (const QByteArray& bytes : {greek, windows1253, utf16, lateFault, marks, greek.repeated(300), QByteArray()}) {
+    for (const QByteArray& bytes :
+         {greek, windows1253, utf16, lateFault, marks, stray, greek.repeated(300), QByteArray()}) {
         const QString path = dir.filePath(QStringLiteral("check%1.txt").arg(++k));
         QFile f(path);
         check(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size(), "cannot write a check file");

@@ -342,9 +342,12 @@ void loadText(const QString& path, const std::function<void(Loaded)>& hand, qint
         carry = bytes.mid(end);
         bytes.truncate(end);
         // Each block in UTF-8 as the whole file would be, since it ends
-        // where a character does; one that is no UTF-8 leaves the choice
-        // of encoding to the editor's reading of the whole.
-        std::optional<QString> text = kelvane::decodeIn(bytes, kelvane::Encoding::Utf8);
+        // where a character does; one that is no valid UTF-8 (stray bytes,
+        // a code page) leaves the choice of encoding to the editor's
+        // reading of the whole.
+        std::optional<QString> text;
+        if (QByteArrayView(bytes).isValidUtf8())
+            text = kelvane::decodeIn(bytes, kelvane::Encoding::Utf8);
         if (!text) {
             whole();
             return;

@@ -332,10 +332,10 @@ std::vector<Piece> cutPieces(const QString& text, qint64 piece = 1 << 16);
 // file read in blocks (the first a small one, for a first screen soon),
 // each cut where a character ends (after a line feed where it can),
 // decoded as UTF-8 and handed over with its pieces. A file that is not
-// UTF-8 throughout (a code page, a UTF-16 mark) is read again whole by the
-// editor's own reading, which chooses the encoding, and handed over as a
-// whole in place of what came before. Throws runtime::Failure as that
-// reading does.
+// valid UTF-8 throughout (stray bytes, a code page, a UTF-16 mark) is read
+// again whole by the editor's own reading, which chooses the encoding, and
+// handed over as a whole in place of what came before. Throws
+// runtime::Failure as that reading does.
 void loadText(const QString& path, const std::function<void(Loaded)>& hand, qint64 firstBlock = 64 << 10,
               qint64 block = 4 << 20, qint64 piece = 1 << 16);
 
