@@ -42,7 +42,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -54,7 +53,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -306,6 +304,9 @@ int drawFirstScreen(const TextStore& store, const QFont& font, QSize area)
     return lines;
 }
 
+// The exit code of a case whose Open refused the file.
+constexpr int kRefused = 3;
+
 // Prints "first-screen-ns editable-ns peak-kB start-kB".
 int runCase(const QString& side, const QString& in, const QString& warm)
 {
@@ -386,7 +387,11 @@ int runCase(const QString& side, const QString& in, const QString& warm)
     }
     if (side == QLatin1String("today")) {
         kelvane::frmmain w;
-        runtime::setMessagePresenter([](const QString&, int, const QString&) { return int(runtime::AnswerYes); });
+        QString said;
+        runtime::setMessagePresenter([&said](const QString& text, int, const QString&) {
+            said += text + QLatin1Char('\n');
+            return int(runtime::AnswerYes);
+        });
         QString next = warm;
         kelvane::setFilePresenter([&next](const kelvane::FileBoxSettings&) { return next; });
         w.show();
@@ -398,7 +403,11 @@ int runCase(const QString& side, const QString& in, const QString& warm)
         editable = clock.nsecsElapsed();
         w.txtkeimeno->viewport()->repaint();
         first = clock.nsecsElapsed();
-        check(w.windowTitle().endsWith(in), "today's Open failed");
+        // Refused by the read limit, which is no failure of the measurement.
+        if (!w.windowTitle().endsWith(in)) {
+            std::fprintf(stderr, "%s", qPrintable(said));
+            return kRefused;
+        }
     } else {
         QTextEdit edit;
         edit.resize(area);
@@ -419,6 +428,7 @@ int runCase(const QString& side, const QString& in, const QString& warm)
 
 struct Sample {
     double firstMs = 0, editableMs = 0, peakMb = 0, growthMb = 0;
+    QString refused; // what the Open said, when it refused the file
 };
 
 double median(std::vector<double> x)
@@ -433,11 +443,20 @@ std::vector<Sample> measureOpen(const QStringList& sides, const QString& in, con
 {
     std::vector<std::vector<double>> first(sides.size()), editable(sides.size()), peak(sides.size()),
         growth(sides.size());
+    std::vector<QString> refused(size_t(sides.size()));
     for (int i = 0; i < runs; ++i) {
         for (qsizetype k = 0; k < sides.size(); ++k) {
+            // A side refused once is refused each time.
+            if (!refused[size_t(k)].isEmpty())
+                continue;
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--case"), sides.at(k), in, warm});
             child.waitForFinished(-1);
+            if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == kRefused) {
+                const QList<QByteArray> said = child.readAllStandardError().trimmed().split('\n');
+                refused[size_t(k)] = QString::fromUtf8(said.isEmpty() ? QByteArray("refused") : said.back());
+                continue;
+            }
             const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
             if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || v.size() != 4) {
                 std::fprintf(stderr, "case %s failed:\n%s\n", qPrintable(sides.at(k)),
@@ -451,8 +470,12 @@ std::vector<Sample> measureOpen(const QStringList& sides, const QString& in, con
         }
     }
     std::vector<Sample> out;
-    for (qsizetype k = 0; k < sides.size(); ++k)
-        out.push_back({median(first[k]), median(editable[k]), median(peak[k]), median(growth[k])});
+    for (qsizetype k = 0; k < sides.size(); ++k) {
+        if (!refused[size_t(k)].isEmpty())
+            out.push_back({0, 0, 0, 0, refused[size_t(k)]});
+        else
+            out.push_back({median(first[k]), median(editable[k]), median(peak[k]), median(growth[k]), {}});
+    }
     return out;
 }
 
@@ -462,13 +485,25 @@ void printOpen(const char* name, const std::vector<Sample>& s)
     const Sample& st = s[0];
     const Sample& to = s[1];
     const Sample& fl = s[2];
+    // A refused side's column says so; the others keep their figures.
+    auto cell = [](const Sample& side, double value) {
+        return side.refused.isEmpty() ? QString::number(value, 'f', 1) : QStringLiteral("refused");
+    };
+    auto ratio = [](const Sample& a, const Sample& b, double x, double y) {
+        return a.refused.isEmpty() && b.refused.isEmpty() ? QString::number(x / y, 'g', 3) : QStringLiteral("-");
+    };
     auto row = [&](const char* what, double a, double b, double f) {
-        std::printf("%-12s %-14s %10.1f %10.1f %10.1f %7.3g %7.3g\n", name, what, a, b, f, a / f, b / f);
+        std::printf("%-12s %-14s %10s %10s %10s %7s %7s\n", name, what, qPrintable(cell(st, a)),
+                    qPrintable(cell(to, b)), qPrintable(cell(fl, f)), qPrintable(ratio(st, fl, a, f)),
+                    qPrintable(ratio(to, fl, b, f)));
     };
     row("first screen", st.firstMs, to.firstMs, fl.firstMs);
     row("editable", st.editableMs, to.editableMs, fl.editableMs);
     row("peak MB", st.peakMb, to.peakMb, fl.peakMb);
     row("+MB", st.growthMb, to.growthMb, fl.growthMb);
+    for (const Sample* side : {&st, &to, &fl})
+        if (!side->refused.isEmpty())
+            std::printf("%-12s refused: %s\n", name, qPrintable(side->refused));
     std::fflush(stdout);
 }
 

@@ -8,6 +8,7 @@
 #include "editor/files/textfile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cstring>
 
@@ -345,15 +346,16 @@ void loadText(const QString& path, const std::function<void(Loaded)>& hand, qint
         // where a character does; one that is no valid UTF-8 (stray bytes,
         // a code page) leaves the choice of encoding to the editor's
         // reading of the whole.
-        std::optional<QString> text;
-        if (QByteArrayView(bytes).isValidUtf8())
-            text = kelvane::decodeIn(bytes, kelvane::Encoding::Utf8);
-        if (!text) {
+        if (!QByteArrayView(bytes).isValidUtf8()) {
             whole();
             return;
         }
+        // Valid UTF-8 read as the editor's reading reads it: a mark at the
+        // start stays a character.
+        QStringDecoder decode(QStringConverter::Utf8,
+                              QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         Loaded part;
-        part.text = std::move(*text);
+        part.text = decode(bytes);
         part.pieces = cutPieces(part.text, piece);
         hand(std::move(part));
         if (last)
