@@ -30,7 +30,10 @@ namespace {
 // build, Open and then Save As of 50 MB of ordinary lines and one long line,
 // 10 MB of empty lines, CR LF lines and a letter a line). In use: 5.0 (Greek
 // lines) to 8.0 (Latin lines) bytes per byte, and per line 145 (empty lines)
-// to 182 (a letter a line) with its bytes. Mapped, as an address-space limit
+// to 182 (a letter a line) with its bytes, so that 6 a byte and 180 a line
+// cover each kind (Latin lines of 57 bytes: 9.2 for 8.0) without taking the
+// lines of ordinary text twice, which refused a file of 1 GiB that opens
+// in 5 GB. Mapped, as an address-space limit
 // counts: 10 to 11 per byte and 190 to 250 per line more, beyond the 200 MB
 // or so that the threads of the work reserve whatever the file (400 MB with
 // many lines, of which the allocator reserves less where it has less room).
@@ -39,7 +42,7 @@ struct Cost {
     qint64 perByte;
     qint64 perLine; // a paragraph of the document: a line, or a piece of a long one
 };
-constexpr Cost inUse{0, 10, 180};
+constexpr Cost inUse{0, 6, 180};
 constexpr Cost mapped{qint64(256) << 20, 12, 280};
 // A line longer than this many characters is cut into pieces that long at
 // the least: a paragraph more each.
