@@ -257,24 +257,24 @@ void TextStore::apply(const Step& s, bool back)
     m_runs.replace(s.at, lengthOf(runsNow), runsThen);
 }
 
+bool TextStore::replay(std::vector<Step>& from, std::vector<Step>& to, bool back)
+{
+    if (from.empty())
+        return false;
+    apply(from.back(), back);
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+    return true;
+}
+
 bool TextStore::undo()
 {
-    if (m_undo.empty())
-        return false;
-    apply(m_undo.back(), true);
-    m_redo.push_back(std::move(m_undo.back()));
-    m_undo.pop_back();
-    return true;
+    return replay(m_undo, m_redo, true);
 }
 
 bool TextStore::redo()
 {
-    if (m_redo.empty())
-        return false;
-    apply(m_redo.back(), false);
-    m_undo.push_back(std::move(m_redo.back()));
-    m_redo.pop_back();
-    return true;
+    return replay(m_redo, m_undo, false);
 }
 
 // ---- Formats ----

@@ -57,16 +57,18 @@ public:
     bool atEnd(const Place& p) const { return p.leaf >= m_leaves.size(); }
     const Item& item(const Place& p) const { return m_leaves[p.leaf].items[p.index]; }
 
-    // The item holding `position`, or the end.
-    Place at(qint64 position) const
+    // The first item whose end (its characters and breaks so far) `passes`,
+    // or the end; whole leaves skipped on their sums.
+    template <typename Passes>
+    Place find(Passes passes) const
     {
         Place p;
         for (; p.leaf < m_leaves.size(); ++p.leaf) {
             const Leaf& leaf = m_leaves[p.leaf];
-            if (position < p.start + leaf.length) {
+            if (passes(p.start + leaf.length, p.breaksBefore + leaf.breaks)) {
                 for (;; ++p.index) {
                     const Item& it = leaf.items[p.index];
-                    if (position < p.start + it.length())
+                    if (passes(p.start + it.length(), p.breaksBefore + it.breaks()))
                         return p;
                     p.start += it.length();
                     p.breaksBefore += it.breaks();
@@ -77,26 +79,15 @@ public:
         }
         return p;
     }
-
+    // The item holding `position`, or the end.
+    Place at(qint64 position) const
+    {
+        return find([position](qint64 end, qint64) { return position < end; });
+    }
     // The item holding break number n, counted from 0, or the end.
     Place atBreak(qint64 n) const
     {
-        Place p;
-        for (; p.leaf < m_leaves.size(); ++p.leaf) {
-            const Leaf& leaf = m_leaves[p.leaf];
-            if (n < p.breaksBefore + leaf.breaks) {
-                for (;; ++p.index) {
-                    const Item& it = leaf.items[p.index];
-                    if (n < p.breaksBefore + it.breaks())
-                        return p;
-                    p.start += it.length();
-                    p.breaksBefore += it.breaks();
-                }
-            }
-            p.start += leaf.length;
-            p.breaksBefore += leaf.breaks;
-        }
-        return p;
+        return find([n](qint64, qint64 breaks) { return n < breaks; });
     }
 
     // False once past the last item.
@@ -390,6 +381,8 @@ private:
     static qint64 lengthOf(const std::vector<Piece>& v);
     static qint64 lengthOf(const std::vector<Run>& v);
     void apply(const Step& step, bool back);
+    // The last step of `from` undone (back) or done again, moved onto `to`.
+    bool replay(std::vector<Step>& from, std::vector<Step>& to, bool back);
     Piece keep(QStringView text);
 
     size_t m_leaf;
