@@ -390,6 +390,12 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// What the progress box says it works on: the command and the file's name.
+QString workingOn(const QString& command, const QString& path)
+{
+    return command + QLatin1Char('\n') + runtime::shownName(QFileInfo(path).fileName());
+}
+
 } // namespace
 
 frmmain::BoxValues frmmain::boxValues() const
@@ -491,7 +497,7 @@ void frmmain::mnusaveas_Click()
 bool frmmain::loadfile(const QString& path)
 {
     WaitCursor wait;
-    LongWork work(this, QStringLiteral("Άνοιγμα αρχείου…\n") + runtime::shownName(QFileInfo(path).fileName()), true);
+    LongWork work(this, workingOn(QStringLiteral("Άνοιγμα αρχείου…"), path), true);
     DocumentBuilder::Built built;
     Encoding encoding = m_encoding;
     QThread* here = QThread::currentThread();
@@ -581,7 +587,7 @@ void frmmain::savefile(const QString& path)
     const Encoding encoding = m_encoding;
     {
         WaitCursor wait;
-        LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + runtime::shownName(QFileInfo(path).fileName()), true);
+        LongWork work(this, workingOn(QStringLiteral("Αποθήκευση αρχείου…"), path), true);
         PlainText::Parts parts = txtkeimeno->rawText();
         work.onWorker([parts = std::move(parts), out = &unfit, encoding, path](LongWork::Progress& progress) mutable {
             encodeAndWrite(PlainText::join(std::move(parts)), encoding, path, progress, out);
@@ -600,7 +606,7 @@ void frmmain::savefile(const QString& path)
         return;
     {
         WaitCursor wait;
-        LongWork work(this, QStringLiteral("Αποθήκευση αρχείου…\n") + runtime::shownName(QFileInfo(path).fileName()), true);
+        LongWork work(this, workingOn(QStringLiteral("Αποθήκευση αρχείου…"), path), true);
         // Cancelled, the text keeps the encoding it had.
         if (!work.onWorker([text = std::move(unfit.text), path](LongWork::Progress& progress) mutable {
                 encodeAndWrite(std::move(text), Encoding::Utf8, path, progress, nullptr);
