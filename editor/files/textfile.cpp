@@ -129,8 +129,18 @@ public:
     void take(const char* data, qint64 size)
     {
         const auto* p = reinterpret_cast<const uchar*>(data);
-        for (qint64 i = 0; i < size; ++i)
+        qint64 i = 0;
+        for (; i < size && (m_seen < 2 || m_utf16); ++i)
             takeByte(p[i]);
+        // UTF-8 or a code page: only a few bytes can end a paragraph, and
+        // most bytes are none of them.
+        for (; i < size; ++i) {
+            const uchar b = p[i];
+            if (b == '\n' || b == '\r' || b == 0xA9 || b == 0x90 || b == 0x91)
+                takeUtf8(b);
+            else
+                m_beforeLast = m_last, m_last = b;
+        }
         m_bytes += size;
     }
     qint64 count() const { return 1 + m_breaks + m_bytes / pieceAtLeast; }
