@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace kelvane {
@@ -48,7 +49,9 @@ public:
     }
 
     // The `old` paragraphs from `first` on give way to `fresh` ones, made
-    // in order by make(i, value) as in assign.
+    // in order by make(i, value) as in assign, or by make(i, value, was):
+    // the first of them are written over the old ones, whose value `value`
+    // still holds and whose height is `was` (-1 for the others).
     template <class F>
     void replace(int first, int old, int fresh, F make)
     {
@@ -59,10 +62,20 @@ public:
         overwrite(first, same, make);
         if (old == fresh)
             return;
-        insert(first + same, old - same, fresh - same, [&make, same](int i, T& value) { return make(same + i, value); });
+        insert(first + same, old - same, fresh - same,
+               [&make, same](int i, T& value) { return call(make, same + i, value, -1); });
     }
 
 private:
+    template <class F>
+    static qint64 call(F& make, int i, T& value, qint64 was)
+    {
+        if constexpr (std::is_invocable_v<F&, int, T&, qint64>)
+            return make(i, value, was);
+        else
+            return make(i, value);
+    }
+
     template <class F>
     void overwrite(int first, int n, F make)
     {
@@ -80,7 +93,7 @@ private:
                 o = 0;
             }
             const qint64 was = chunk->heights[o];
-            chunk->heights[o] = make(i, chunk->values[o]);
+            chunk->heights[o] = call(make, i, chunk->values[o], was);
             delta += chunk->heights[o] - was;
         }
         m_chunks[size_t(c)]->sum += delta;
@@ -103,7 +116,7 @@ private:
             const qint64 was = head->sum;
             head->count += fresh - old;
             for (int i = 0; i < fresh; ++i)
-                head->heights[o0 + i] = make(i, head->values[o0 + i]);
+                head->heights[o0 + i] = call(make, i, head->values[o0 + i], -1);
             head->resum();
             m_count += fresh - old;
             if (head->count == 0 && m_chunks.size() > 1) {

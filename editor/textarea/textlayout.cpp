@@ -287,11 +287,17 @@ void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             for (int& n : m_shown)
                 n += n >= first + old ? shift : 0;
             QTextBlock b = head;
-            m_paragraphs.replace(first, old, fresh, [&](int, Paragraph& p) {
+            m_paragraphs.replace(first, old, fresh, [&](int, Paragraph& p, qint64 was) {
+                // One that kept its length most likely kept its height: the
+                // old one is its estimate. (A change reaches over paragraphs
+                // it did not touch too: formats put on a paragraph's layout
+                // widen the document's next change to take it in.)
+                const int length = b.isValid() ? b.length() : 1;
+                const bool kept = was >= 0 && p.length == length;
                 p = Paragraph();
-                p.length = b.isValid() ? b.length() : 1;
+                p.length = length;
                 b = b.next();
-                return estimate(p.length);
+                return kept ? was : estimate(length);
             });
             // A change where the user works is laid out at once, as the
             // toolkit does, so that no estimate stands in for what was shown.

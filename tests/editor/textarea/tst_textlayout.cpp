@@ -8,6 +8,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QPainter>
@@ -224,6 +225,7 @@ private slots:
     void repaintsCoverTheInk();
     void heightIndex();
     void longClustersKeepTheirPlaces();
+    void editKeepsTheHeightsOfLongClusters();
     void composedTextKeepsItsLook();
 };
 
@@ -658,7 +660,13 @@ void tst_textlayout::heightIndex()
     auto replace = [&](int first, int old, int fresh) {
         std::vector<Model> made;
         bool inOrder = true;
-        index.replace(first, old, fresh, [&](int i, int& value) {
+        index.replace(first, old, fresh, [&](int i, int& value, qint64 was) {
+            // Written over an old one, that one's value and height; else none.
+            const bool over = i < std::min(old, fresh);
+            if (over && (value != model[size_t(first + i)].value || was != model[size_t(first + i)].height))
+                inOrder = false;
+            if (!over && was != -1)
+                inOrder = false;
             value = next++;
             const qint64 h = random.bounded(8) == 0 ? 0 : random.bounded(1, 500);
             inOrder &= int(made.size()) == i;
@@ -724,6 +732,29 @@ void tst_textlayout::longClustersKeepTheirPlaces()
     }
     QCOMPARE(ours.doc->documentLayout()->documentSize(), theirs.doc->documentLayout()->documentSize());
     QCOMPARE(ours.doc->begin().layout()->nextCursorPosition(2), 2 + int(cluster.size()));
+}
+
+// A format put on a paragraph's layout widens the document's next change to
+// take that paragraph in: an edit far below the long clusters seen at the
+// top keeps their true heights.
+void tst_textlayout::editKeepsTheHeightsOfLongClusters()
+{
+    const QString cluster = QStringLiteral("a") + QString(300, QChar(0x0301));
+    RichTextBox box;
+    box.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    box.setText((cluster.repeated(3) + QLatin1Char('\n')).repeated(400) + QStringLiteral("end"));
+    shown(&box);
+    QTextCursor c(box.document());
+    c.setPosition(box.document()->characterCount() / 2);
+    box.setTextCursor(c);
+    box.viewport()->repaint();
+    QCoreApplication::processEvents();
+    const qreal before = box.document()->documentLayout()->documentSize().height();
+    QTest::keyClick(&box, Qt::Key_B);
+    QCoreApplication::processEvents();
+    const qreal after = box.document()->documentLayout()->documentSize().height();
+    const qreal line = QFontMetricsF(box.font()).height();
+    QVERIFY2(std::abs(after - before) <= 2 * line, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(after)));
 }
 
 // An input method's text being composed is drawn in the formats it asks for
