@@ -4,6 +4,7 @@
 
 #include "textlayout.h"
 
+#include "longclusters.h"
 #include "paragraphchange.h"
 
 #include <QFontMetricsF>
@@ -75,76 +76,7 @@ Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
     return alignment;
 }
 
-// What goes on a cluster of characters without starting one: combining
-// marks, joiners, variation selectors, emoji modifiers and tags.
-bool extends(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return c == 0x200C || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
-    }
-}
-
 } // namespace
-
-// The toolkit shapes a cluster in time that grows with the square of its
-// length (a letter with 4000 marks: 37 ms to lay out, as much again to draw
-// and to place the caret). Split into runs of its own, each is shaped
-// alone, in time linear in the whole (2 ms); past the first run the marks
-// are placed by their own widths, unshaped (a fifth of that again): they
-// stack no higher than the first run's did. The caret still passes the
-// cluster in one step.
-bool TextLayout::splitLongClusters(QTextLayout* tl, const QString& text)
-{
-    constexpr qsizetype kLong = 64;
-    // Ours are told apart from the formats others put on the layout (an
-    // input method's text being composed), which stay.
-    constexpr int kClusterRun = QTextFormat::UserProperty + 0x4b54;
-    QList<QTextLayout::FormatRange> runs;
-    QTextCharFormat shaped;
-    shaped.setProperty(kClusterRun, true);
-    QTextCharFormat unshaped = shaped;
-    unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
-    qsizetype from = 0;
-    auto split = [&](qsizetype end) {
-        for (qsizetype at = from; end - from > kLong && at < end; at += kLong)
-            runs.append({int(at), int(std::min(kLong, end - at)), at == from ? shaped : unshaped});
-    };
-    for (qsizetype i = 0; i < text.size();) {
-        char32_t c = text[i].unicode();
-        qsizetype next = i + 1;
-        if (QChar::isHighSurrogate(c) && next < text.size() && text[next].isLowSurrogate())
-            c = QChar::surrogateToUcs4(text[i], text[next++]);
-        if (!extends(c)) {
-            split(i);
-            from = i;
-        }
-        i = next;
-    }
-    split(text.size());
-    // A run between two splits keeps the surrogate pairs whole: a pair cut
-    // in two is drawn as two unknown characters.
-    for (QTextLayout::FormatRange& r : runs) {
-        const qsizetype end = r.start + r.length;
-        if (end < text.size() && text[end].isLowSurrogate())
-            ++r.length;
-        if (text[r.start].isLowSurrogate())
-            ++r.start, --r.length;
-    }
-    const QList<QTextLayout::FormatRange> before = tl->formats();
-    QList<QTextLayout::FormatRange> formats;
-    for (const QTextLayout::FormatRange& r : before)
-        if (!r.format.hasProperty(kClusterRun))
-            formats.append(r);
-    const bool clusters = !runs.isEmpty();
-    if (clusters || formats.size() != before.size())
-        tl->setFormats(formats + runs);
-    return clusters;
-}
 
 TextLayout::TextLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc), m_doc(doc)
 {
@@ -339,7 +271,7 @@ bool TextLayout::layOutBlock(const QTextBlock& block, int number) const
     // A paragraph of long clusters is drawn, surveyed for ink and asked for
     // its caret from its shaped glyphs, which the layout otherwise drops
     // after each use and shapes again, at a cost that grows with the cluster.
-    tl->setCacheEnabled(splitLongClusters(tl, block.text()));
+    tl->setCacheEnabled(longclusters::split(tl, block));
     const bool wordOrAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
 
     qint64 extra = 0;
@@ -546,9 +478,10 @@ void TextLayout::notify() const
 // naturalTextRect does not give: the glyphs' own boxes where they stand. Ink
 // that reached farther than the paragraph's ever did is painted again, since
 // the paint that drew it may have covered less than it.
-void TextLayout::noteInk(Paragraph& p, qint64 fixedHeight, const QTextLayout* tl, qreal from, qreal to,
-                         const QRectF& painted)
+void TextLayout::noteInk(Paragraph& p, qint64 fixedHeight, const QTextBlock& block,
+                         const std::vector<longclusters::Hidden>& hidden, qreal from, qreal to, const QRectF& painted)
 {
+    const QTextLayout* tl = block.layout();
     const QPointF at = tl->position();
     const qreal height = real(fixedHeight);
     qreal top = 0;
@@ -559,7 +492,13 @@ void TextLayout::noteInk(Paragraph& p, qint64 fixedHeight, const QTextLayout* tl
             break;
         if (at.y() + line.y() + line.height() < from)
             continue;
-        for (const QGlyphRun& run : line.glyphRuns()) {
+        if (!hidden.empty()) {
+            for (const longclusters::Count& c : longclusters::counts(block, line, hidden)) {
+                top = std::min(top, c.box.top());
+                bottom = std::max(bottom, c.box.bottom());
+            }
+        }
+        for (const QGlyphRun& run : hidden.empty() ? line.glyphRuns() : longclusters::shownRuns(line, hidden)) {
             const QRawFont font = run.rawFont();
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> places = run.positions();
@@ -792,10 +731,16 @@ void TextLayout::draw(QPainter* painter, const PaintContext& context)
         painter->setPen(context.palette.color(QPalette::Text));
         // The layout draws the lines that the rectangle holds: those whose
         // ink reaches into it too.
-        noteInk(p, m_paragraphs.height(n), tl, lineClip.top() - p.inkBelow, lineClip.bottom() + p.inkAbove, clip);
+        const std::vector<longclusters::Hidden> hidden = longclusters::hidden(tl);
+        noteInk(p, m_paragraphs.height(n), bl, hidden, lineClip.top() - p.inkBelow, lineClip.bottom() + p.inkAbove,
+                clip);
         const QRectF inked = lineClip.adjusted(0, -p.inkBelow, 0, p.inkAbove);
-        tl->draw(painter, QPointF(), selections, inked);
-        if (!selections.isEmpty() && (p.inkAbove > 0 || p.inkBelow > 0)) {
+        if (!hidden.empty()) {
+            longclusters::draw(painter, bl, hidden, selections, inked, context.palette.color(QPalette::Text));
+        } else {
+            tl->draw(painter, QPointF(), selections, inked);
+        }
+        if (hidden.empty() && !selections.isEmpty() && (p.inkAbove > 0 || p.inkBelow > 0)) {
             // With a selection the layout draws only within its lines: the
             // ink beyond them is drawn as it is drawn without one, so that
             // a selection changes nothing but its lines.

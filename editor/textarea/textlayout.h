@@ -5,6 +5,7 @@
 #pragma once
 
 #include "heightindex.h"
+#include "longclusters.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -93,8 +94,6 @@ private:
     struct Change {
         qint64 top, oldHeight, newHeight;
     };
-    // Whether it split one.
-    static bool splitLongClusters(QTextLayout* tl, const QString& text);
     void measure();
     qint64 estimate(int length) const;
     void rebuild();
@@ -114,7 +113,8 @@ private:
     qint64 contentWidth() const;
     qint64 frameWidth() const;
     void notify() const;
-    void noteInk(Paragraph& p, qint64 height, const QTextLayout* tl, qreal from, qreal to, const QRectF& painted);
+    void noteInk(Paragraph& p, qint64 height, const QTextBlock& block, const std::vector<longclusters::Hidden>& hidden,
+                 qreal from, qreal to, const QRectF& painted);
 
     QTextDocument* m_doc;
     Geometry m_geometry;

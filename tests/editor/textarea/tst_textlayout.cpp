@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "editor/textarea/heightindex.h"
+#include "editor/textarea/longclusters.h"
 #include "editor/textarea/richtextbox.h"
 #include "editor/textarea/textlayout.h"
 
@@ -225,6 +226,9 @@ private slots:
     void repaintsCoverTheInk();
     void heightIndex();
     void longClustersKeepTheirPlaces();
+    void longClusterDrawnAsItsCount_data();
+    void longClusterDrawnAsItsCount();
+    void longClustersAmongFormats();
     void editKeepsTheHeightsOfLongClusters();
     void composedTextKeepsItsLook();
 };
@@ -707,31 +711,133 @@ void tst_textlayout::heightIndex()
     check();
 }
 
-// A cluster of hundreds of marks is shaped in runs of its own, where the
-// marks stack as the toolkit's own runs do only roughly; the text around
-// it, each caret place and the lines stay where the toolkit puts them, and
-// the caret passes the cluster in one step.
+// A cluster of more marks than text is written with is drawn as its base,
+// three marks and a count of the rest: what comes before it on its line
+// stays where the toolkit puts it, what follows moves by the room of the
+// count, and the caret passes the cluster in one step.
 void tst_textlayout::longClustersKeepTheirPlaces()
 {
     const QString cluster = QStringLiteral("a") + QString(300, QChar(0x0301));
     const QString plain = QStringLiteral("x ") + cluster + QStringLiteral(" b\ne") + QString(90, QChar(0x0308))
                           + QString::fromUcs4(U"\U0001D167").repeated(70) + QStringLiteral(" ok");
     const QFont sans(QStringLiteral("DejaVu Sans"), 10);
-    Doc theirs(text(plain), false, 240, QTextOption::WordWrap, 4.0, sans);
-    Doc ours(text(plain), true, 240, QTextOption::WordWrap, 4.0, sans);
+    Doc theirs(text(plain), false, 2400, QTextOption::WordWrap, 4.0, sans);
+    Doc ours(text(plain), true, 2400, QTextOption::WordWrap, 4.0, sans);
     for (QTextBlock b = ours.doc->begin(), t = theirs.doc->begin(); b.isValid(); b = b.next(), t = t.next()) {
         const QRectF rect = ours.doc->documentLayout()->blockBoundingRect(b);
-        QCOMPARE(rect, theirs.doc->documentLayout()->blockBoundingRect(t));
-        QVERIFY(!b.layout()->formats().isEmpty());
+        QCOMPARE(rect.top(), theirs.doc->documentLayout()->blockBoundingRect(t).top());
+        const std::vector<kelvane::longclusters::Hidden> hidden = kelvane::longclusters::hidden(b.layout());
+        QCOMPARE(int(hidden.size()), 1);
+        const kelvane::longclusters::Hidden& h = hidden.front();
+        QCOMPARE(h.count, b.blockNumber() == 0 ? 297 : 157);
+        const QTextLine line = b.layout()->lineAt(0);
+        const QTextLine their = t.layout()->lineAt(0);
+        const qreal room = line.cursorToX(h.end) - their.cursorToX(h.end);
+        QVERIFY2(room > 10, qPrintable(QString::number(room)));
         for (int i = 0; i < b.length(); ++i) {
             QCOMPARE(b.layout()->isValidCursorPosition(i), t.layout()->isValidCursorPosition(i));
-            const QTextLine line = b.layout()->lineForTextPosition(i);
-            QCOMPARE(line.lineNumber(), t.layout()->lineForTextPosition(i).lineNumber());
-            QCOMPARE(line.cursorToX(i), t.layout()->lineForTextPosition(i).cursorToX(i));
+            if (i <= h.cluster)
+                QCOMPARE(line.cursorToX(i), their.cursorToX(i));
+            else if (i >= h.end)
+                QCOMPARE(line.cursorToX(i), their.cursorToX(i) + room);
         }
     }
-    QCOMPARE(ours.doc->documentLayout()->documentSize(), theirs.doc->documentLayout()->documentSize());
     QCOMPARE(ours.doc->begin().layout()->nextCursorPosition(2), 2 + int(cluster.size()));
+}
+
+void tst_textlayout::longClusterDrawnAsItsCount_data()
+{
+    QTest::addColumn<int>("marks");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("31 marks") << 31 << false;
+    QTest::newRow("4000 marks") << 4000 << false;
+    QTest::newRow("4000 marks, selected") << 4000 << true;
+    QTest::newRow("20000 marks, selected") << 20000 << true;
+}
+
+// Drawn as the toolkit draws its base and first three marks, with their
+// count beside them in the room its last mark makes: no stack of marks
+// over the lines above, nothing else anywhere.
+void tst_textlayout::longClusterDrawnAsItsCount()
+{
+    QFETCH(int, marks);
+    QFETCH(bool, selected);
+    const QFont sans(QStringLiteral("DejaVu Sans"), 12);
+    const QString shown = QStringLiteral("\na") + QString(3, QChar(0x0301));
+    const QString all = QStringLiteral("\na") + QString(marks, QChar(0x0301));
+    Doc few(text(shown), true, 300, QTextOption::WordWrap, 4.0, sans);
+    Doc many(text(all), true, 300, QTextOption::WordWrap, 4.0, sans);
+    const QSize size(300, 60);
+    const QImage expected = drawn(few.doc.get(), size, -1, selected ? 1 : 0, selected ? int(shown.size()) : 0);
+    const QImage image = drawn(many.doc.get(), size, -1, selected ? 1 : 0, selected ? int(all.size()) : 0);
+    const QTextBlock block = many.doc->lastBlock();
+    const std::vector<kelvane::longclusters::Hidden> hidden = kelvane::longclusters::hidden(block.layout());
+    QCOMPARE(int(hidden.size()), 1);
+    QCOMPARE(hidden.front().count, marks - 3);
+    const QTextLine line = block.layout()->lineAt(0);
+    const std::vector<kelvane::longclusters::Count> counts = kelvane::longclusters::counts(block, line, hidden);
+    QCOMPARE(int(counts.size()), 1);
+    QCOMPARE(counts.front().text, QStringLiteral("+%1").arg(marks - 3));
+    // The room, the line's height high: a selection covers it too.
+    const QRectF box = counts.front().box.translated(block.layout()->position());
+    const QTextBlock fewBlock = few.doc->lastBlock();
+    const qreal baseEnd = fewBlock.layout()->position().x() + fewBlock.layout()->lineAt(0).cursorToX(fewBlock.length() - 1);
+    QVERIFY(box.left() >= baseEnd);
+    int inBox = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const bool inRoom = x >= baseEnd && x <= box.right() + 1;
+            if (inRoom) {
+                inBox += box.contains(QPointF(x + 0.5, y + 0.5)) && image.pixel(x, y) != image.pixel(0, 0);
+                continue;
+            }
+            if (image.pixel(x, y) != expected.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("%1,%2 differs").arg(x).arg(y)));
+        }
+    // The frame and the digits.
+    QVERIFY2(inBox > 2 * int(box.width() + box.height()), qPrintable(QString::number(inBox)));
+}
+
+// The text on the line of a long cluster keeps its look: formats, a
+// selection over it, left of the cluster where the toolkit draws them and
+// right of it moved by the count's room.
+void tst_textlayout::longClustersAmongFormats()
+{
+    const QString cluster = QStringLiteral("a") + QString(40, QChar(0x0301));
+    const QString plain = QStringLiteral("xy zw ") + cluster + QStringLiteral(" bold red_ under end");
+    const int after = int(QStringLiteral("xy zw ").size() + cluster.size());
+    QTextCharFormat red, bold, under;
+    red.setForeground(Qt::red);
+    bold.setFontWeight(QFont::Bold);
+    under.setFontUnderline(true);
+    const auto formats = std::vector<std::pair<std::pair<int, int>, QTextCharFormat>>{
+        {{1, 3}, red}, {{after + 1, after + 5}, bold}, {{after + 6, after + 10}, red}, {{after + 11, after + 16}, under}};
+    const QFont sans(QStringLiteral("DejaVu Sans"), 12);
+    Doc theirs(text(plain, formats), false, 600, QTextOption::WordWrap, 4.0, sans);
+    Doc ours(text(plain, formats), true, 600, QTextOption::WordWrap, 4.0, sans);
+    const QSize size(600, 40);
+    for (const auto& [from, to] : {std::pair{0, 0}, std::pair{3, after + 8}}) {
+        const QImage a = drawn(ours.doc.get(), size, -1, from, to);
+        const QImage b = drawn(theirs.doc.get(), size, -1, from, to);
+        const QTextBlock block = ours.doc->begin();
+        const QTextLine line = block.layout()->lineAt(0);
+        const QTextLine their = theirs.doc->begin().layout()->lineAt(0);
+        const qreal x0 = block.layout()->position().x();
+        const int left = int(x0 + line.cursorToX(after - int(cluster.size()))) - 3;
+        const int right = int(x0 + line.cursorToX(after)) + 3;
+        const int room = qRound(line.cursorToX(after) - their.cursorToX(after));
+        // The rows of the line: the toolkit's stack of 40 marks reaches far above it.
+        const int top = int(block.layout()->position().y() + line.y());
+        const int bottom = int(top + line.height());
+        int differ = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < left; ++x)
+                differ += a.pixel(x, y) != b.pixel(x, y);
+            for (int x = right; x < size.width(); ++x)
+                differ += a.pixel(x, y) != b.pixel(x - room, y);
+        }
+        QCOMPARE(differ, 0);
+    }
 }
 
 // A format put on a paragraph's layout widens the document's next change to
