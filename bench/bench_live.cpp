@@ -38,8 +38,8 @@
 //               the same edit in a QTextEdit with the toolkit's own layout;
 //               beside them the edit alone in a document with no layout,
 //               the toolkit's part of ours
-//   clusters    Page Down held and a key in 10 MB of clusters of "a" and
-//               4000 combining marks
+//   clusters    Page Down held, the wheel, the slider and a key in 10 MB of
+//               clusters of "a" and 4000 combining marks
 //   exit        from the answer Yes to Exit until the process is gone
 //   bound       16 MiB in one line, of words and of the costliest text to
 //               lay out, cut into pieces of 4 to 32 Ki: Open, Ctrl+End and
@@ -960,8 +960,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < 4000; ++i)
             cluster += "\xCC\x81";
         const QString path = manyLines("clusters.txt", cluster, 10);
-        for (const auto& [move, what] : {std::pair{"pagedown", "Page Down held (30)"}, std::pair{"type", "a key typed"},
-                                         std::pair{"ctrlend", "Ctrl+End"}}) {
+        for (const auto& [move, what] :
+             {std::pair{"pagedown", "Page Down held (30)"}, std::pair{"wheel", "the wheel turned (30)"},
+              std::pair{"drag", "the slider dragged to the end"}, std::pair{"type", "a key typed"},
+              std::pair{"ctrlend", "Ctrl+End"}}) {
             Figures f;
             for (int i = 0; i < runs; ++i)
                 child({QStringLiteral("move"), QString::fromLatin1(move), path, warm, out}, f);

@@ -299,15 +299,18 @@ void draw(QPainter* painter, const QTextBlock& block, const std::vector<Hidden>&
                          at.y() + line.y() + line.ascent());
             }
         };
-        drawParts(start, end, nullptr);
-        painter->setPen(text);
-        for (const Count& c : shownCounts) {
-            const QRectF box = c.box.translated(at);
+        auto drawCounts = [&](const QColor& color) {
+            painter->setPen(color);
             painter->setBrush(Qt::NoBrush);
-            painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-            painter->setFont(c.font);
-            painter->drawText(QPointF(box.left() + 1, box.bottom() - 1 - QFontMetricsF(c.font).descent()), c.text);
-        }
+            for (const Count& c : shownCounts) {
+                const QRectF box = c.box.translated(at);
+                painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+                painter->setFont(c.font);
+                painter->drawText(QPointF(box.left() + 1, box.bottom() - 1 - QFontMetricsF(c.font).descent()), c.text);
+            }
+        };
+        drawParts(start, end, nullptr);
+        drawCounts(text);
         for (const QTextLayout::FormatRange& s : selections) {
             const int a = std::max(start, s.start);
             const int b = std::min(end, s.start + s.length);
@@ -322,6 +325,7 @@ void draw(QPainter* painter, const QTextBlock& block, const std::vector<Hidden>&
             if (s.format.background().style() != Qt::NoBrush)
                 painter->fillRect(selected, s.format.background());
             drawParts(a, b, &s.format);
+            drawCounts(s.format.foreground().style() != Qt::NoBrush ? s.format.foreground().color() : text);
             painter->restore();
         }
     }

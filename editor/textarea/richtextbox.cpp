@@ -90,8 +90,18 @@ void RichTextBox::settleView()
     m_settling = true;
     for (int round = 0; round < 4; ++round) {
         const bool caretShown = viewport()->rect().contains(cursorRect());
+        QScrollBar* bar = verticalScrollBar();
+        // The paragraph at the top first: one estimated far taller than it
+        // is would leave the top past its end, and every paragraph after it
+        // to be laid out before one reached the top again. It stays at the
+        // top instead.
+        if (!m_atEnd) {
+            const auto [paragraphTop, paragraphBottom] = layout->layOutAt(bar->value());
+            if (paragraphBottom <= bar->value() && paragraphTop >= 0)
+                bar->setValue(int(std::ceil(paragraphTop)));
+        }
         const QSizeF size = layout->documentSize();
-        const qreal top = verticalScrollBar()->value();
+        const qreal top = bar->value();
         layout->layOut(top, top + viewport()->height());
         if (layout->documentSize() == size)
             break;

@@ -418,6 +418,16 @@ void TextLayout::layOut(qreal top, qreal bottom) const
     settle(moved);
 }
 
+std::pair<qreal, qreal> TextLayout::layOutAt(qreal y) const
+{
+    if (m_paragraphs.empty())
+        return {0, 0};
+    const int n = std::max(0, m_paragraphs.at(fixed(y) - m_geometry.top));
+    ensureLaidOut(m_doc->findBlockByNumber(n), n);
+    const qreal top = real(topOf(n));
+    return {top, top + real(m_paragraphs.height(n))};
+}
+
 void TextLayout::drop(int number) const
 {
     QTextBlock b = m_doc->findBlockByNumber(number);

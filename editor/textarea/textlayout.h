@@ -11,6 +11,7 @@
 #include <QTextBlock>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace kelvane {
@@ -49,6 +50,9 @@ public:
     // Lays out the paragraphs around `block`, from `above` it to `below` it
     // in true heights: where the toolkit moves the caret by pages.
     void layOutAround(const QTextBlock& block, qreal above, qreal below) const;
+    // Lays out the paragraph at the height `y` and gives its top and
+    // bottom, in true heights.
+    std::pair<qreal, qreal> layOutAt(qreal y) const;
     // What of this layout's own account disagrees with the document, for
     // the fuzz target; empty when nothing does.
     QString mismatch() const;

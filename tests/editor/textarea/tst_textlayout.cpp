@@ -230,6 +230,7 @@ private slots:
     void longClusterDrawnAsItsCount();
     void longClustersAmongFormats();
     void editKeepsTheHeightsOfLongClusters();
+    void jumpLaysOutAScreen();
     void composedTextKeepsItsLook();
 };
 
@@ -783,12 +784,14 @@ void tst_textlayout::longClusterDrawnAsItsCount()
     const QTextBlock fewBlock = few.doc->lastBlock();
     const qreal baseEnd = fewBlock.layout()->position().x() + fewBlock.layout()->lineAt(0).cursorToX(fewBlock.length() - 1);
     QVERIFY(box.left() >= baseEnd);
+    // Under the box, in the line: what the room is filled with.
+    const QRgb room = image.pixel(int(box.center().x()), int(box.bottom()) + 1);
     int inBox = 0;
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x) {
             const bool inRoom = x >= baseEnd && x <= box.right() + 1;
             if (inRoom) {
-                inBox += box.contains(QPointF(x + 0.5, y + 0.5)) && image.pixel(x, y) != image.pixel(0, 0);
+                inBox += box.contains(QPointF(x + 0.5, y + 0.5)) && image.pixel(x, y) != room;
                 continue;
             }
             if (image.pixel(x, y) != expected.pixel(x, y))
@@ -861,6 +864,29 @@ void tst_textlayout::editKeepsTheHeightsOfLongClusters()
     const qreal after = box.document()->documentLayout()->documentSize().height();
     const qreal line = QFontMetricsF(box.font()).height();
     QVERIFY2(std::abs(after - before) <= 2 * line, qPrintable(QStringLiteral("%1 → %2").arg(before).arg(after)));
+}
+
+// A jump of the scroll bar into paragraphs estimated far taller than they
+// are lays out a screen of them, not every one it passes to reach the top
+// again.
+void tst_textlayout::jumpLaysOutAScreen()
+{
+    const QString cluster = QStringLiteral("a") + QString(300, QChar(0x0301));
+    RichTextBox box;
+    box.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    box.setText((cluster.repeated(3) + QLatin1Char('\n')).repeated(400) + QStringLiteral("end"));
+    shown(&box);
+    TextLayout* layout = layoutOf(box);
+    QVERIFY(layout);
+    const int before = layout->laidOut();
+    box.verticalScrollBar()->setValue(box.verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    const int screen = qCeil(box.viewport()->height() / QFontMetricsF(box.font()).height());
+    QVERIFY2(layout->laidOut() - before <= screen + 3,
+             qPrintable(QStringLiteral("%1 laid out for a screen of %2").arg(layout->laidOut() - before).arg(screen)));
+    // And the screen shows laid out paragraphs from its top on.
+    const int top = box.cursorForPosition(QPoint(1, 1)).block().blockNumber();
+    QVERIFY(top > 100);
 }
 
 // An input method's text being composed is drawn in the formats it asks for
