@@ -10,6 +10,7 @@
 #include "frminfo.h"
 #include "longwork.h"
 #include "textarea/richtextbox.h"
+#include "textarea/textlayout.h"
 #include "statusbar.h"
 #include "files/textfile.h"
 
@@ -508,7 +509,7 @@ bool frmmain::loadfile(const QString& path)
     const bool done = work.onWorker(
         [out = &built, encodingOut = &encoding, here, path, recipe = txtkeimeno->recipe()](LongWork::Progress& progress) {
             DecodedText file = readTextFile(path);
-            const QString text = std::move(file.text);
+            QString text = std::move(file.text);
             if (!progress.going(100))
                 return;
             const qsizetype size = std::max<qsizetype>(text.size(), 1);
@@ -518,6 +519,11 @@ bool frmmain::loadfile(const QString& path)
             const qsizetype piece = size <= kWholePiece ? size : 1 << 20;
             DocumentBuilder::Built made = DocumentBuilder::build(
                 text, recipe, [&](qsizetype at) { return progress.going(100 + int(at * 850 / size)); }, piece);
+            // The text gone first, so that the account of the paragraphs adds
+            // nothing to the peak.
+            text = QString();
+            if (made.document && progress.going(950))
+                made.paragraphs = TextLayout::account(*made.document);
             // Else it is freed here, on the thread it belongs to.
             progress.handOver([&] {
                 if (made.document)

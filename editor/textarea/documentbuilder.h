@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "textlayout.h"
+
 #include <QFont>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -35,6 +37,7 @@ public:
         std::unique_ptr<QTextDocument> document; // parentless
         int lineEnd = -1;
         bool ownEnds = false;
+        std::shared_ptr<TextLayout::Account> paragraphs; // when made beside it
     };
     // `going` is called with the characters taken so far between pieces of
     // about `piece` characters; when it answers false the work stops and

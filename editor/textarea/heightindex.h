@@ -33,6 +33,18 @@ public:
     HeightIndex(const HeightIndex&) = delete;
     HeightIndex& operator=(const HeightIndex&) = delete;
 
+    // In constant time: made elsewhere (on another thread), taken here.
+    void swap(HeightIndex& other) noexcept
+    {
+        m_chunks.swap(other.m_chunks);
+        m_counts.swap(other.m_counts);
+        m_sums.swap(other.m_sums);
+        std::swap(m_span, other.m_span);
+        std::swap(m_count, other.m_count);
+        m_free.swap(other.m_free);
+        m_slabs.swap(other.m_slabs);
+    }
+
     int size() const { return m_count; }
     bool empty() const { return m_count == 0; }
 

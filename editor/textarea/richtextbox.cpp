@@ -193,16 +193,17 @@ std::unique_ptr<QTextDocument> RichTextBox::adopt(DocumentBuilder::Built built)
     old->setParent(nullptr);
     QTextDocument* doc = built.document.release();
     doc->setParent(this);
-    // Given here, once the text the document was built from is gone, so
-    // that its account of the paragraphs adds nothing to the peak. (A built
-    // document has no layout yet; asking it for one would make the toolkit's.)
-    if (m_shownOnly)
-        doc->setDocumentLayout(new TextLayout(doc));
     // The area's page width before the toolkit asks where the caret is: a
     // built document has none, and the caret's paragraph would be laid out
     // as one line that never wraps, the slowest layout of all (a piece of
-    // 32 Ki characters of several scripts with marks: half a second).
+    // 32 Ki characters of several scripts with marks: half a second). Given
+    // before the layout, so that its estimates are made once.
     doc->setPageSize(old->pageSize());
+    // Given here, with the account of the paragraphs made beside the
+    // document, once the text it was built from was gone. (A built document
+    // has no layout yet; asking it for one would make the toolkit's.)
+    if (m_shownOnly)
+        doc->setDocumentLayout(new TextLayout(doc, std::move(built.paragraphs)));
     setDocument(doc);
     watchLayout();
     m_ends.set(built.lineEnd, built.ownEnds);

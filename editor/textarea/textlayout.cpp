@@ -78,7 +78,22 @@ Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
 
 } // namespace
 
-TextLayout::TextLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc), m_doc(doc)
+std::shared_ptr<TextLayout::Account> TextLayout::account(const QTextDocument& doc)
+{
+    auto made = std::make_shared<Account>();
+    QTextBlock b = doc.begin();
+    made->blocks = doc.blockCount();
+    made->paragraphs.assign(made->blocks, [&b](int, Paragraph& p) {
+        p = Paragraph();
+        p.length = b.length();
+        b = b.next();
+        return qint64(0);
+    });
+    return made;
+}
+
+TextLayout::TextLayout(QTextDocument* doc, std::shared_ptr<Account> account)
+    : QAbstractTextDocumentLayout(doc), m_doc(doc), m_account(std::move(account))
 {
     // The document tells of every change of its text so, just before it
     // tells its layout; of a new page size, default font or text option it
@@ -130,8 +145,8 @@ qint64 TextLayout::contentWidth() const
 qint64 TextLayout::estimate(int length) const
 {
     qint64 lines = 1;
-    if (m_geometry.across > 0)
-        lines = std::max<qint64>(1, qint64(std::ceil(qreal(length - 1) / m_geometry.across)));
+    if (m_geometry.across > 0 && length - 1 > m_geometry.across)
+        lines = qint64(std::ceil(qreal(length - 1) / m_geometry.across));
     return lines * m_geometry.lineHeight;
 }
 
@@ -153,29 +168,60 @@ void TextLayout::forget(int from, int to, bool clear) const
     }
 }
 
+// In one walk through the paragraphs: millions of them at an Open.
 void TextLayout::rebuild()
 {
     forget(0, INT_MAX);
-    QTextBlock b = m_doc->begin();
-    m_paragraphs.assign(m_doc->blockCount(), [&b](int, Paragraph& p) {
-        p = Paragraph();
-        p.length = b.length();
-        b = b.next();
-        return qint64(0);
-    });
-    reestimate();
+    measure();
+    m_wide.clear();
+    const std::shared_ptr<Account> account = std::exchange(m_account, nullptr);
+    if (account && account->blocks == m_doc->blockCount()) {
+        // Memory written already: the estimates go in place.
+        m_paragraphs.swap(account->paragraphs);
+        m_paragraphs.forEach([this](Paragraph& p, qint64& height) { height = estimate(p.length); });
+    } else {
+        QTextBlock b = m_doc->begin();
+        m_paragraphs.assign(m_doc->blockCount(), [&b, this](int, Paragraph& p) {
+            p = Paragraph();
+            p.length = b.length();
+            b = b.next();
+            return estimate(p.length);
+        });
+    }
+    m_estimatesOnly = true;
+    m_trueHeights.clear();
 }
 
-// The page, the margins or the default format changed, not the text.
+// The page, the margins or the default format changed, not the text. A
+// change that leaves the estimates as they were (the area's own settings
+// given again to a document just built) estimates again only what was
+// laid out since.
 void TextLayout::reestimate()
 {
     forget(0, INT_MAX);
+    const Geometry was = m_geometry;
     measure();
+    if (m_estimatesOnly && sameEstimates(was, m_geometry)) {
+        for (int n : m_trueHeights) {
+            Paragraph& p = m_paragraphs[size_t(n)];
+            setWide(p, 0);
+            m_paragraphs.setHeight(n, estimate(p.length));
+        }
+        m_trueHeights.clear();
+        return;
+    }
     m_paragraphs.forEach([this](Paragraph& p, qint64& height) {
         height = estimate(p.length);
         p.wide = 0;
     });
     m_wide.clear();
+    m_estimatesOnly = true;
+    m_trueHeights.clear();
+}
+
+bool TextLayout::sameEstimates(const Geometry& a, const Geometry& b)
+{
+    return a.lineHeight == b.lineHeight && a.across == b.across;
 }
 
 void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -190,6 +236,8 @@ void TextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         // The page, the margin, the default font or text option changed.
         reestimate();
     } else {
+        // The paragraphs laid out since the estimates are numbered anew.
+        m_estimatesOnly = false;
         ParagraphChange change(m_doc, from, charsAdded, int(m_paragraphs.size()));
         first = change.first;
         const int old = change.old;
@@ -337,6 +385,12 @@ bool TextLayout::layOutBlock(const QTextBlock& block, int number) const
     tl->endLayout();
     y = std::max(y, bottom);
 
+    if (m_estimatesOnly) {
+        if (m_trueHeights.size() < kKeep)
+            m_trueHeights.push_back(number);
+        else
+            m_estimatesOnly = false;
+    }
     Paragraph& p = m_paragraphs[size_t(number)];
     if (p.used == 0) {
         m_shown.push_back(number);

@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -33,7 +34,14 @@ class TextLayout : public QAbstractTextDocumentLayout {
     Q_PROPERTY(int cursorWidth READ cursorWidth WRITE setCursorWidth)
 
 public:
-    explicit TextLayout(QTextDocument* doc);
+    // The account of a document's paragraphs, made where the document was
+    // built (a worker thread) and taken by its layout at once: an Open of
+    // millions of paragraphs would walk through them and write half a
+    // gigabyte for their account on the GUI thread, for over a second.
+    class Account;
+    static std::shared_ptr<Account> account(const QTextDocument& doc);
+
+    explicit TextLayout(QTextDocument* doc, std::shared_ptr<Account> account = {});
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
@@ -98,10 +106,12 @@ private:
     struct Change {
         qint64 top, oldHeight, newHeight;
     };
+    friend class Account;
     void measure();
     qint64 estimate(int length) const;
     void rebuild();
     void reestimate();
+    static bool sameEstimates(const Geometry& a, const Geometry& b);
     // True when its height changed.
     bool layOutBlock(const QTextBlock& block, int number) const;
     void ensureLaidOut(const QTextBlock& block, int number) const;
@@ -121,6 +131,7 @@ private:
                  qreal from, qreal to, const QRectF& painted);
 
     QTextDocument* m_doc;
+    std::shared_ptr<Account> m_account; // until the first change takes it
     Geometry m_geometry;
     int m_cursorWidth = 1;
     mutable HeightIndex<Paragraph> m_paragraphs;
@@ -131,6 +142,10 @@ private:
     void setWide(Paragraph& p, qint64 width) const;
     mutable std::multiset<qint64> m_wide; // the paragraphs' wider than the page
     bool m_textChanged = false;
+    // Every height is an estimate made from m_geometry but those of the
+    // paragraphs laid out since, listed.
+    mutable bool m_estimatesOnly = false;
+    mutable std::vector<int> m_trueHeights;
     mutable bool m_drawing = false;
     mutable bool m_notifyPending = false;
     mutable bool m_sizeChanged = false;
@@ -139,6 +154,12 @@ private:
     // a paint looks for it.
     int m_inkAbove = 0, m_inkBelow = 0;
     static constexpr int kInkReach = 512;
+};
+
+class TextLayout::Account {
+public:
+    HeightIndex<Paragraph> paragraphs; // their lengths; heights to be estimated
+    int blocks = 0;
 };
 
 } // namespace kelvane

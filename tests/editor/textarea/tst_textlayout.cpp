@@ -2,6 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "editor/textarea/documentbuilder.h"
 #include "editor/textarea/heightindex.h"
 #include "editor/textarea/longclusters.h"
 #include "editor/textarea/richtextbox.h"
@@ -231,6 +232,7 @@ private slots:
     void longClustersAmongFormats();
     void editKeepsTheHeightsOfLongClusters();
     void jumpLaysOutAScreen();
+    void accountMadeBesideTheDocument();
     void composedTextKeepsItsLook();
 };
 
@@ -887,6 +889,37 @@ void tst_textlayout::jumpLaysOutAScreen()
     // And the screen shows laid out paragraphs from its top on.
     const int top = box.cursorForPosition(QPoint(1, 1)).block().blockNumber();
     QVERIFY(top > 100);
+}
+
+// The account of the paragraphs made where the document was built is
+// taken as it is; one of another document is not.
+void tst_textlayout::accountMadeBesideTheDocument()
+{
+    const QString text = large(3000, 5);
+    RichTextBox plain;
+    plain.setText(text);
+    shown(&plain);
+    for (const QString& madeOf : {text, large(2000, 6)}) {
+        RichTextBox box;
+        shown(&box);
+        kelvane::DocumentBuilder::Built built = kelvane::DocumentBuilder::build(text, box.recipe());
+        std::unique_ptr<QTextDocument> other;
+        if (madeOf == text) {
+            built.paragraphs = TextLayout::account(*built.document);
+        } else {
+            other = kelvane::DocumentBuilder::build(madeOf, box.recipe()).document;
+            built.paragraphs = TextLayout::account(*other);
+        }
+        auto old = box.adopt(std::move(built));
+        QCoreApplication::processEvents();
+        TextLayout* layout = layoutOf(box);
+        QVERIFY(layout);
+        QCOMPARE(layout->mismatch(), QString());
+        QCOMPARE(layout->documentSize(), plain.document()->documentLayout()->documentSize());
+        QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(layout->mismatch(), QString());
+        QCOMPARE(box.Text(), text);
+    }
 }
 
 // An input method's text being composed is drawn in the formats it asks for
