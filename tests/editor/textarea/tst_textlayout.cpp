@@ -845,16 +845,23 @@ void tst_textlayout::longClustersAmongFormats()
     }
 }
 
+// 400 lines of three clusters of 300 marks: each far shorter than its
+// length makes it estimated.
+static void showClusterLines(RichTextBox& box)
+{
+    const QString cluster = QStringLiteral("a") + QString(300, QChar(0x0301));
+    box.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    box.setText((cluster.repeated(3) + QLatin1Char('\n')).repeated(400) + QStringLiteral("end"));
+    shown(&box);
+}
+
 // A format put on a paragraph's layout widens the document's next change to
 // take that paragraph in: an edit far below the long clusters seen at the
 // top keeps their true heights.
 void tst_textlayout::editKeepsTheHeightsOfLongClusters()
 {
-    const QString cluster = QStringLiteral("a") + QString(300, QChar(0x0301));
     RichTextBox box;
-    box.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
-    box.setText((cluster.repeated(3) + QLatin1Char('\n')).repeated(400) + QStringLiteral("end"));
-    shown(&box);
+    showClusterLines(box);
     QTextCursor c(box.document());
     c.setPosition(box.document()->characterCount() / 2);
     box.setTextCursor(c);
@@ -873,11 +880,8 @@ void tst_textlayout::editKeepsTheHeightsOfLongClusters()
 // again.
 void tst_textlayout::jumpLaysOutAScreen()
 {
-    const QString cluster = QStringLiteral("a") + QString(300, QChar(0x0301));
     RichTextBox box;
-    box.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
-    box.setText((cluster.repeated(3) + QLatin1Char('\n')).repeated(400) + QStringLiteral("end"));
-    shown(&box);
+    showClusterLines(box);
     TextLayout* layout = layoutOf(box);
     QVERIFY(layout);
     const int before = layout->laidOut();
