@@ -235,10 +235,13 @@ std::vector<Count> counts(const QTextBlock& block, const QTextLine& line, const 
         const QFontMetricsF metrics(c.font);
         const qreal width = countWidth(c.font, h.count) - 1;
         const qreal height = std::ceil(metrics.ascent() + metrics.descent()) + 2;
-        // In the room the last mark made, at the far side from the base.
-        const qreal x1 = line.cursorToX(h.cluster);
+        // In the room the last mark made, at the far side from the base:
+        // after it as its own direction goes.
         const qreal x2 = line.cursorToX(h.end);
-        const qreal left = x2 >= x1 ? x2 - width : x2;
+        const QChar::Direction d = block.text().at(h.cluster).direction();
+        const bool rtl = d == QChar::DirR || d == QChar::DirAL
+                         || (d != QChar::DirL && block.textDirection() == Qt::RightToLeft);
+        const qreal left = rtl ? x2 : x2 - width;
         const qreal top = line.y() + std::max<qreal>(0, std::floor((line.ascent() - height) / 2) + 1);
         c.box = QRectF(std::round(left), top, width, height);
         counts.push_back(c);
@@ -246,9 +249,39 @@ std::vector<Count> counts(const QTextBlock& block, const QTextLine& line, const 
     return counts;
 }
 
-void draw(QPainter* painter, const QTextBlock& block, const std::vector<Hidden>& hidden,
-          const QList<QTextLayout::FormatRange>& selections, const QRectF& clip, const QColor& text)
+Shown::Shown(const QTextBlock& block) : m_block(block), m_hidden(longclusters::hidden(block.layout()))
 {
+    if (m_hidden.empty())
+        return;
+    const int lines = block.layout()->lineCount();
+    m_runs.resize(size_t(lines));
+    m_counts.resize(size_t(lines));
+    m_done.assign(size_t(lines), 0);
+}
+
+const QList<QGlyphRun>& Shown::runs(int line)
+{
+    if (!(m_done[size_t(line)] & 1)) {
+        m_runs[size_t(line)] = shownRuns(m_block.layout()->lineAt(line), m_hidden);
+        m_done[size_t(line)] |= 1;
+    }
+    return m_runs[size_t(line)];
+}
+
+const std::vector<Count>& Shown::counts(int line)
+{
+    if (!(m_done[size_t(line)] & 2)) {
+        m_counts[size_t(line)] = longclusters::counts(m_block, m_block.layout()->lineAt(line), m_hidden);
+        m_done[size_t(line)] |= 2;
+    }
+    return m_counts[size_t(line)];
+}
+
+void draw(QPainter* painter, Shown& shown, const QList<QTextLayout::FormatRange>& selections, const QRectF& clip,
+          const QColor& text)
+{
+    const QTextBlock& block = shown.block();
+    const std::vector<Hidden>& hidden = shown.hidden();
     const QTextLayout* tl = block.layout();
     const QPointF at = tl->position();
     const Fragments fragments = fragmentsOf(block);
@@ -256,7 +289,7 @@ void draw(QPainter* painter, const QTextBlock& block, const std::vector<Hidden>&
     for (int i = 0; i < tl->lineCount(); ++i) {
         const QTextLine line = tl->lineAt(i);
         const QRectF rect = line.rect().translated(at);
-        const std::vector<Count> shownCounts = counts(block, line, hidden);
+        const std::vector<Count>& shownCounts = shown.counts(i);
         QRectF reach = rect;
         for (const Count& c : shownCounts)
             reach |= c.box.translated(at);
@@ -264,15 +297,41 @@ void draw(QPainter* painter, const QTextBlock& block, const std::vector<Hidden>&
             continue;
         const int start = line.textStart();
         const int end = start + line.textLength();
+        auto drawCounts = [&](const QColor& color) {
+            painter->setPen(color);
+            painter->setBrush(Qt::NoBrush);
+            for (const Count& c : shownCounts) {
+                const QRectF box = c.box.translated(at);
+                painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+                painter->setFont(c.font);
+                painter->drawText(QPointF(box.left() + 1, box.bottom() - 1 - QFontMetricsF(c.font).descent()), c.text);
+            }
+        };
         std::vector<int> cuts{start, end};
         auto cut = [&](int offset) { cuts.push_back(std::clamp(offset, start, end)); };
-        for (const Hidden& h : hidden)
-            if (h.from < end && h.end > start)
-                cut(h.from), cut(h.end);
         for (const auto& f : fragments)
             cut(f.first);
         for (const QTextLayout::FormatRange& s : selections)
             cut(s.start), cut(s.start + s.length);
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        // A line of one format, bare, unselected: its runs as they are.
+        const QTextCharFormat first = formatAt(fragments, block, start);
+        const bool bare = first.background().style() == Qt::NoBrush && !first.fontUnderline()
+                          && !first.fontOverline() && !first.fontStrikeOut();
+        const bool selected = std::any_of(selections.begin(), selections.end(), [&](const auto& s) {
+            return s.start <= end && s.start + s.length > start;
+        });
+        if (cuts.size() == 2 && bare && !selected) {
+            painter->setPen(first.foreground().style() != Qt::NoBrush ? first.foreground().color() : text);
+            for (const QGlyphRun& run : shown.runs(i))
+                painter->drawGlyphRun(at, run);
+            drawCounts(text);
+            continue;
+        }
+        for (const Hidden& h : hidden)
+            if (h.from < end && h.end > start)
+                cut(h.from), cut(h.end);
         std::sort(cuts.begin(), cuts.end());
         cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
         auto span = [&](int a, int b) {
@@ -291,22 +350,13 @@ void draw(QPainter* painter, const QTextBlock& block, const std::vector<Hidden>&
                 QTextCharFormat format = formatAt(fragments, block, a);
                 if (over)
                     format.merge(*over);
+                const bool lines = format.fontUnderline() || format.fontOverline() || format.fontStrikeOut();
+                const QRectF x = format.background().style() != Qt::NoBrush || lines ? span(a, b) : QRectF();
                 if (format.background().style() != Qt::NoBrush)
-                    painter->fillRect(span(a, b), format.background());
+                    painter->fillRect(x, format.background());
                 painter->setPen(format.foreground().style() != Qt::NoBrush ? format.foreground().color() : text);
-                const QRectF x = span(a, b);
                 drawRuns(painter, at, line.glyphRuns(a, b - a), format, x.left(), x.right(),
                          at.y() + line.y() + line.ascent());
-            }
-        };
-        auto drawCounts = [&](const QColor& color) {
-            painter->setPen(color);
-            painter->setBrush(Qt::NoBrush);
-            for (const Count& c : shownCounts) {
-                const QRectF box = c.box.translated(at);
-                painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-                painter->setFont(c.font);
-                painter->drawText(QPointF(box.left() + 1, box.bottom() - 1 - QFontMetricsF(c.font).descent()), c.text);
             }
         };
         drawParts(start, end, nullptr);

@@ -9,12 +9,12 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QTextBlock>
 #include <QTextLayout>
 
 #include <vector>
 
 class QPainter;
-class QTextBlock;
 
 namespace kelvane {
 
@@ -58,11 +58,31 @@ std::vector<Hidden> hidden(const QTextLayout* layout);
 QList<QGlyphRun> shownRuns(const QTextLine& line, const std::vector<Hidden>& hidden);
 // The counts over the line's clusters.
 std::vector<Count> counts(const QTextBlock& block, const QTextLine& line, const std::vector<Hidden>& hidden);
+// What a paint asks of a laid out paragraph's lines, each worked out once:
+// the ink is surveyed from what is drawn.
+class Shown {
+public:
+    explicit Shown(const QTextBlock& block);
+    const QTextBlock& block() const { return m_block; }
+    // Drawn as usual: no long cluster.
+    bool plain() const { return m_hidden.empty(); }
+    const std::vector<Hidden>& hidden() const { return m_hidden; }
+    const QList<QGlyphRun>& runs(int line);
+    const std::vector<Count>& counts(int line);
+
+private:
+    QTextBlock m_block;
+    std::vector<Hidden> m_hidden;
+    std::vector<QList<QGlyphRun>> m_runs;
+    std::vector<std::vector<Count>> m_counts;
+    std::vector<char> m_done; // 1: runs, 2: counts
+};
+
 // Draws the lines of a paragraph with long clusters that reach into
 // `clip`, as the toolkit draws a paragraph: formats, then the selections
 // over them, each within its lines.
-void draw(QPainter* painter, const QTextBlock& block, const std::vector<Hidden>& hidden,
-          const QList<QTextLayout::FormatRange>& selections, const QRectF& clip, const QColor& text);
+void draw(QPainter* painter, Shown& shown, const QList<QTextLayout::FormatRange>& selections, const QRectF& clip,
+          const QColor& text);
 
 } // namespace longclusters
 } // namespace kelvane

@@ -542,10 +542,10 @@ void TextLayout::notify() const
 // naturalTextRect does not give: the glyphs' own boxes where they stand. Ink
 // that reached farther than the paragraph's ever did is painted again, since
 // the paint that drew it may have covered less than it.
-void TextLayout::noteInk(Paragraph& p, qint64 fixedHeight, const QTextBlock& block,
-                         const std::vector<longclusters::Hidden>& hidden, qreal from, qreal to, const QRectF& painted)
+void TextLayout::noteInk(Paragraph& p, qint64 fixedHeight, longclusters::Shown& shown, qreal from, qreal to,
+                         const QRectF& painted)
 {
-    const QTextLayout* tl = block.layout();
+    const QTextLayout* tl = shown.block().layout();
     const QPointF at = tl->position();
     const qreal height = real(fixedHeight);
     qreal top = 0;
@@ -556,13 +556,13 @@ void TextLayout::noteInk(Paragraph& p, qint64 fixedHeight, const QTextBlock& blo
             break;
         if (at.y() + line.y() + line.height() < from)
             continue;
-        if (!hidden.empty()) {
-            for (const longclusters::Count& c : longclusters::counts(block, line, hidden)) {
+        if (!shown.plain()) {
+            for (const longclusters::Count& c : shown.counts(i)) {
                 top = std::min(top, c.box.top());
                 bottom = std::max(bottom, c.box.bottom());
             }
         }
-        for (const QGlyphRun& run : hidden.empty() ? line.glyphRuns() : longclusters::shownRuns(line, hidden)) {
+        for (const QGlyphRun& run : shown.plain() ? line.glyphRuns() : shown.runs(i)) {
             const QRawFont font = run.rawFont();
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> places = run.positions();
@@ -795,16 +795,14 @@ void TextLayout::draw(QPainter* painter, const PaintContext& context)
         painter->setPen(context.palette.color(QPalette::Text));
         // The layout draws the lines that the rectangle holds: those whose
         // ink reaches into it too.
-        const std::vector<longclusters::Hidden> hidden = longclusters::hidden(tl);
-        noteInk(p, m_paragraphs.height(n), bl, hidden, lineClip.top() - p.inkBelow, lineClip.bottom() + p.inkAbove,
-                clip);
+        longclusters::Shown shown(bl);
+        noteInk(p, m_paragraphs.height(n), shown, lineClip.top() - p.inkBelow, lineClip.bottom() + p.inkAbove, clip);
         const QRectF inked = lineClip.adjusted(0, -p.inkBelow, 0, p.inkAbove);
-        if (!hidden.empty()) {
-            longclusters::draw(painter, bl, hidden, selections, inked, context.palette.color(QPalette::Text));
-        } else {
+        if (!shown.plain())
+            longclusters::draw(painter, shown, selections, inked, context.palette.color(QPalette::Text));
+        else
             tl->draw(painter, QPointF(), selections, inked);
-        }
-        if (hidden.empty() && !selections.isEmpty() && (p.inkAbove > 0 || p.inkBelow > 0)) {
+        if (shown.plain() && !selections.isEmpty() && (p.inkAbove > 0 || p.inkBelow > 0)) {
             // With a selection the layout draws only within its lines: the
             // ink beyond them is drawn as it is drawn without one, so that
             // a selection changes nothing but its lines.

@@ -127,8 +127,7 @@ private:
     qint64 contentWidth() const;
     qint64 frameWidth() const;
     void notify() const;
-    void noteInk(Paragraph& p, qint64 height, const QTextBlock& block, const std::vector<longclusters::Hidden>& hidden,
-                 qreal from, qreal to, const QRectF& painted);
+    void noteInk(Paragraph& p, qint64 height, longclusters::Shown& shown, qreal from, qreal to, const QRectF& painted);
 
     QTextDocument* m_doc;
     std::shared_ptr<Account> m_account; // until the first change takes it
