@@ -100,9 +100,10 @@ void drawRuns(QPainter* painter, const QPointF& at, const QList<QGlyphRun>& runs
     painter->restore();
 }
 
-QFont countFont(const QTextBlock& block, int offset)
+// Smaller than the cluster's own, without its lines.
+QFont countFont(const QTextBlock& block, const Fragments& fragments, int cluster)
 {
-    QFont font = formatAt(fragmentsOf(block), block, offset).font().resolve(block.document()->defaultFont());
+    QFont font = formatAt(fragments, block, cluster).font().resolve(block.document()->defaultFont());
     font.setUnderline(false);
     font.setStrikeOut(false);
     font.setOverline(false);
@@ -125,6 +126,27 @@ qreal countWidth(const QFont& font, int count)
     return std::ceil(QFontMetricsF(font).horizontalAdvance(countText(count))) + 3;
 }
 
+// The glyphs the line shows.
+QList<QGlyphRun> shownRuns(const QTextLine& line, const std::vector<Hidden>& hidden)
+{
+    const int start = line.textStart();
+    const int end = start + line.textLength();
+    QList<QGlyphRun> runs;
+    int at = start;
+    for (const Hidden& h : hidden) {
+        if (h.end <= start)
+            continue;
+        if (h.from >= end)
+            break;
+        if (h.from > at)
+            runs += line.glyphRuns(at, h.from - at);
+        at = std::max(at, h.end);
+    }
+    if (at < end)
+        runs += line.glyphRuns(at, end - at);
+    return runs;
+}
+
 } // namespace
 
 bool split(QTextLayout* layout, const QTextBlock& block)
@@ -137,6 +159,7 @@ bool split(QTextLayout* layout, const QTextBlock& block)
     qsizetype hiddenFrom = -1; // its first hidden mark
     qsizetype last = -1; // its last character
     int marks = 0;
+    Fragments fragments; // read once a cluster needs them
     auto close = [&](qsizetype end) {
         if (marks <= kLongest)
             return;
@@ -150,7 +173,9 @@ bool split(QTextLayout* layout, const QTextBlock& block)
             runs.append({int(hiddenFrom), int(last - hiddenFrom), counted});
         // The last mark makes the room its count is drawn in.
         counted.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        counted.setFontLetterSpacing(countWidth(countFont(block, int(from)), marks - kShown));
+        if (fragments.empty())
+            fragments = fragmentsOf(block);
+        counted.setFontLetterSpacing(countWidth(countFont(block, fragments, int(from)), marks - kShown));
         runs.append({int(last), int(end - last), counted});
     };
     for (qsizetype i = 0; i < text.size();) {
@@ -200,45 +225,27 @@ std::vector<Hidden> hidden(const QTextLayout* layout)
     return merged;
 }
 
-QList<QGlyphRun> shownRuns(const QTextLine& line, const std::vector<Hidden>& hidden)
-{
-    const int start = line.textStart();
-    const int end = start + line.textLength();
-    QList<QGlyphRun> runs;
-    int at = start;
-    for (const Hidden& h : hidden) {
-        if (h.end <= start)
-            continue;
-        if (h.from >= end)
-            break;
-        if (h.from > at)
-            runs += line.glyphRuns(at, h.from - at);
-        at = std::max(at, h.end);
-    }
-    if (at < end)
-        runs += line.glyphRuns(at, end - at);
-    return runs;
-}
-
 std::vector<Count> counts(const QTextBlock& block, const QTextLine& line, const std::vector<Hidden>& hidden)
 {
     std::vector<Count> counts;
     const int start = line.textStart();
     const int end = start + line.textLength();
+    Fragments fragments;
     for (const Hidden& h : hidden) {
         if (h.cluster < start || h.cluster >= end)
             continue;
+        if (fragments.empty())
+            fragments = fragmentsOf(block);
         Count c;
-        c.from = h.cluster;
         c.text = countText(h.count);
-        c.font = countFont(block, h.cluster);
+        c.font = countFont(block, fragments, h.cluster);
         const QFontMetricsF metrics(c.font);
         const qreal width = countWidth(c.font, h.count) - 1;
         const qreal height = std::ceil(metrics.ascent() + metrics.descent()) + 2;
         // In the room the last mark made, at the far side from the base:
         // after it as its own direction goes.
         const qreal x2 = line.cursorToX(h.end);
-        const QChar::Direction d = block.text().at(h.cluster).direction();
+        const QChar::Direction d = block.document()->characterAt(block.position() + h.cluster).direction();
         const bool rtl = d == QChar::DirR || d == QChar::DirAL
                          || (d != QChar::DirL && block.textDirection() == Qt::RightToLeft);
         const qreal left = rtl ? x2 : x2 - width;

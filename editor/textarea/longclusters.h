@@ -32,7 +32,7 @@ constexpr int kLongest = 30;
 constexpr int kShown = 3;
 
 // The marks of one cluster that are counted, not drawn: [from, end) of the
-// paragraph, `count` characters, after a base at `cluster`.
+// paragraph, `count` marks, after a base at `cluster`.
 struct Hidden {
     int cluster = 0;
     int from = 0;
@@ -45,7 +45,6 @@ struct Count {
     QRectF box;
     QFont font;
     QString text;
-    int from = 0; // the cluster's first character
 };
 
 // Puts the runs of the paragraph's long clusters on its layout, keeping
@@ -54,9 +53,7 @@ struct Count {
 bool split(QTextLayout* layout, const QTextBlock& block);
 // The hidden marks of a paragraph laid out after split(), in order.
 std::vector<Hidden> hidden(const QTextLayout* layout);
-// The glyphs the line shows.
-QList<QGlyphRun> shownRuns(const QTextLine& line, const std::vector<Hidden>& hidden);
-// The counts over the line's clusters.
+// The counts beside the line's clusters.
 std::vector<Count> counts(const QTextBlock& block, const QTextLine& line, const std::vector<Hidden>& hidden);
 // What a paint asks of a laid out paragraph's lines, each worked out once:
 // the ink is surveyed from what is drawn.

@@ -97,7 +97,7 @@ void RichTextBox::settleView()
         // top instead.
         if (!m_atEnd) {
             const auto [paragraphTop, paragraphBottom] = layout->layOutAt(bar->value());
-            if (paragraphBottom <= bar->value() && paragraphTop >= 0)
+            if (paragraphBottom <= bar->value())
                 bar->setValue(int(std::ceil(paragraphTop)));
         }
         const QSizeF size = layout->documentSize();

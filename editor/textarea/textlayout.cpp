@@ -78,17 +78,24 @@ Qt::Alignment visualAlignment(Qt::LayoutDirection direction, Qt::Alignment align
 
 } // namespace
 
-std::shared_ptr<TextLayout::Account> TextLayout::account(const QTextDocument& doc)
+// Each paragraph's length read from the document in one walk, its height
+// given by height(length).
+template <class Height>
+void TextLayout::readLengths(HeightIndex<Paragraph>& paragraphs, const QTextDocument& doc, Height height)
 {
-    auto made = std::make_shared<Account>();
     QTextBlock b = doc.begin();
-    made->blocks = doc.blockCount();
-    made->paragraphs.assign(made->blocks, [&b](int, Paragraph& p) {
+    paragraphs.assign(doc.blockCount(), [&b, &height](int, Paragraph& p) {
         p = Paragraph();
         p.length = b.length();
         b = b.next();
-        return qint64(0);
+        return height(p.length);
     });
+}
+
+std::shared_ptr<TextLayout::Account> TextLayout::account(const QTextDocument& doc)
+{
+    auto made = std::make_shared<Account>();
+    readLengths(made->paragraphs, doc, [](int) { return qint64(0); });
     return made;
 }
 
@@ -175,18 +182,12 @@ void TextLayout::rebuild()
     measure();
     m_wide.clear();
     const std::shared_ptr<Account> account = std::exchange(m_account, nullptr);
-    if (account && account->blocks == m_doc->blockCount()) {
+    if (account && account->paragraphs.size() == m_doc->blockCount()) {
         // Memory written already: the estimates go in place.
         m_paragraphs.swap(account->paragraphs);
         m_paragraphs.forEach([this](Paragraph& p, qint64& height) { height = estimate(p.length); });
     } else {
-        QTextBlock b = m_doc->begin();
-        m_paragraphs.assign(m_doc->blockCount(), [&b, this](int, Paragraph& p) {
-            p = Paragraph();
-            p.length = b.length();
-            b = b.next();
-            return estimate(p.length);
-        });
+        readLengths(m_paragraphs, *m_doc, [this](int length) { return estimate(length); });
     }
     m_estimatesOnly = true;
     m_trueHeights.clear();

@@ -107,6 +107,8 @@ private:
         qint64 top, oldHeight, newHeight;
     };
     friend class Account;
+    template <class Height>
+    static void readLengths(HeightIndex<Paragraph>& paragraphs, const QTextDocument& doc, Height height);
     void measure();
     qint64 estimate(int length) const;
     void rebuild();
@@ -158,7 +160,6 @@ private:
 class TextLayout::Account {
 public:
     HeightIndex<Paragraph> paragraphs; // their lengths; heights to be estimated
-    int blocks = 0;
 };
 
 } // namespace kelvane
